@@ -1,0 +1,11 @@
+# Warnings for the project's own targets; generated code is compiled without them.
+add_compile_options(-Wall -Wextra -Wpedantic)
+if(FARM_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(FARM_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the dependencies, checks the formatting, then builds and runs every test twice:
+# a normal build, and one under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+scripts/install-deps.sh
+scripts/check-format.sh
+
+run_suite() {
+  local dir=$1
+  shift
+  scripts/build.sh "$dir" "$@"
+  ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+}
+
+run_suite build
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DFARM_SANITIZE=ON -DFARM_BUILD_BENCH=OFF
