@@ -11,7 +11,7 @@ run_suite() {
   local dir=$1
   shift
   scripts/build.sh "$dir" "$@"
-  ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
+  ctest --test-dir "$dir" --output-on-failure --parallel "${FARM_JOBS:-$(nproc)}" --timeout 300
 }
 
 run_suite build
