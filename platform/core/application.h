@@ -61,7 +61,7 @@ class Application {
 
   void AddPersistent(std::shared_ptr<Behaviour> behaviour);
   void RemovePersistent(const Behaviour* behaviour);  // takes effect after the current frame
-  void AddSystem(FrameSystem* system, int order);      // not owned; must outlive the loop
+  void AddSystem(FrameSystem* system, int order);     // not owned; must outlive the loop
   void RemoveSystem(FrameSystem* system);
 
   TaskScheduler& Tasks();
