@@ -18,7 +18,7 @@ struct JsonText {
 };
 
 // Failures come back in the result, never as an exception. A string field that is not valid UTF-8
-// prints as an empty string.
+// prints without its invalid bytes (and the library logs an error line of its own).
 JsonText MessageToJson(const google::protobuf::Message& message);
 
 }  // namespace protocol

@@ -52,6 +52,15 @@ TEST(MessageJson, OutOfRangeEnumPrintsItsNumber) {
   EXPECT_EQ(MessageToJson(*message).text, R"({"type":5})");
 }
 
+TEST(MessageJson, StringThatIsNotUtf8LosesItsInvalidBytes) {
+  auto message = NewMessage("EchoReq");
+  message->GetReflection()->SetString(message.get(), message->GetDescriptor()->field(0),
+                                      std::string("o\xffk", 3));
+  const JsonText json = MessageToJson(*message);
+  EXPECT_TRUE(json.ok);
+  EXPECT_EQ(json.text, R"({"msg":"ok"})");
+}
+
 TEST(MessageJson, FailureComesBackAsResult) {
   // An Any whose type cannot be resolved is one message the printer refuses.
   google::protobuf::Any any;

@@ -167,6 +167,7 @@ TEST(WireFormat, RejectsMalformedBytes) {
       {"HarvestFruitsReq", "", "0C"},                               // end of a group never begun
       {"GetObjectReq", "", "10 FF FF FF FF FF FF FF FF FF FF 01"},  // varint of 11 bytes
       {"Player", "", "F2 01 04 08 05"},                             // map entry cut off
+      {"EchoReq", "", "0A 02 FF FE"},  // a string that is not UTF-8 fails the whole message
   };
   for (const WireCase& c : kMalformed) {
     SCOPED_TRACE(std::string(c.type) + " <" + c.hex + ">");
