@@ -263,8 +263,14 @@ TEST(PuzzleManager, ChainFallsAndRefillsColumnByColumn) {
   ASSERT_NE(start.manager, nullptr);
   PuzzleManager& manager = *start.manager;
   const auto survivor = manager.PuzzleInfoAt(2, 4);
-  auto created = manager.DoPuzzleInfoList(ChainPieces(manager, {{2, 0}, {2, 1}, {3, 2}}));
+  const auto chain = ChainPieces(manager, {{2, 0}, {2, 1}, {3, 2}});
+  auto created = manager.DoPuzzleInfoList(chain);
   ASSERT_TRUE(created.has_value());
+  // The removed pieces carry their place in the chain for the screen's removal.
+  for (size_t i = 0; i < chain.size(); ++i) {
+    EXPECT_TRUE(chain[i]->isDestroy);
+    EXPECT_EQ(chain[i]->destroyIndex, static_cast<int32_t>(i));
+  }
   ASSERT_EQ(created->size(), 3u);
   EXPECT_EQ(((*created)[0]->x), 2);
   EXPECT_EQ(((*created)[0]->y), 3);
@@ -277,7 +283,12 @@ TEST(PuzzleManager, ChainFallsAndRefillsColumnByColumn) {
   // The piece from row 4 fell to row 2 and is still the same piece.
   EXPECT_EQ(manager.PuzzleInfoAt(2, 2), survivor);
   EXPECT_EQ(survivor->y, 2);
-  EXPECT_EQ(survivor->destroyCount, 3);
+  for (int32_t c = 0; c < 6; ++c) {
+    for (int32_t r = 0; r < 5; ++r) {
+      EXPECT_EQ(manager.PuzzleInfoAt(c, r)->destroyCount, 3);
+      EXPECT_FALSE(manager.PuzzleInfoAt(c, r)->isDestroy);
+    }
+  }
   EXPECT_EQ(manager.randomIndex(), 0u);
 
   LuaSowBoard lua;
