@@ -152,6 +152,8 @@ const FaultCase kFaultCases[] = {
     // Used cyclically, the rejected board's 30 values give the same rejected board for ever.
     {"EveryBoardRejected", kChecker, PuzzleFault::kEndlessRegeneration},
     {"EveryBoardRejectedTwiceAsLong", Repeat(kChecker, 2), PuzzleFault::kEndlessRegeneration},
+    // A thousand rejected boards before the draw state comes round: found, and fast.
+    {"EveryBoardRejectedLongSequence", Repeat(kChecker, 1000), PuzzleFault::kEndlessRegeneration},
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
