@@ -128,6 +128,32 @@ TEST(ApplicationTest, RunPacesFramesUntilQuit) {
   EXPECT_GT(app.Time().unscaledTime, 0);
 }
 
+TEST(ApplicationTest, RunMeasuresFramesWithTheInjectedClock) {
+  int64_t nowMicros = 5'000'000;
+  Application app([&nowMicros] { return nowMicros; });
+  app.SetTargetFrameRate(1000);
+  struct Stepper : Behaviour {
+    explicit Stepper(int64_t& n) : now(n) {}
+    void Update(const FrameTime& time) override {
+      deltas.push_back(time.unscaledDeltaTime);
+      now += deltas.size() == 3 ? 5'000'000 : 25'000;  // the third frame stalls for 5 s
+      if (deltas.size() == 5) {
+        Application::Current().Quit();
+      }
+    }
+    int64_t& now;
+    std::vector<double> deltas;
+  };
+  auto stepper = std::make_shared<Stepper>(nowMicros);
+  app.AddPersistent(stepper);
+  EXPECT_EQ(app.Run(), 0);
+  ASSERT_EQ(stepper->deltas.size(), 5u);
+  EXPECT_DOUBLE_EQ(stepper->deltas[0], 0.001) << "the first frame counts as one target period";
+  EXPECT_DOUBLE_EQ(stepper->deltas[1], 0.025);
+  EXPECT_DOUBLE_EQ(stepper->deltas[3], 1.0 / 3.0) << "a stall counts as a third of a second";
+  EXPECT_DOUBLE_EQ(stepper->deltas[4], 0.025);
+}
+
 TEST(ApplicationTest, RemovedBehaviourLeavesAfterTheFrame) {
   Application app;
   Journal journal;
