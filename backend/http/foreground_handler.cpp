@@ -13,6 +13,8 @@
 #include "platform/core/engine_log.h"
 #include "protocol/system.pb.h"
 
+#include <google/protobuf/util/json_util.h>
+
 namespace backend {
 namespace {
 
@@ -60,6 +62,15 @@ class DeliveryBehaviour : public platform::Behaviour {
 State& Used() {
   ForegroundHandler::Attach();
   return TheState();
+}
+
+// The notice in the JSON form of the log lines.
+std::string TextForm(const protocol::Notify& notify) {
+  std::string text;
+  if (!google::protobuf::util::MessageToJsonString(notify, &text).ok()) {
+    text = notify.ShortDebugString();
+  }
+  return text;
 }
 
 void Report(const char* what, const std::exception& failure) {
@@ -248,7 +259,7 @@ void ForegroundHandler::Deliver() {
         }
         if (onError) {
           onError(static_cast<int32_t>(Consts::ErrorCode::NotifyHandlerNotRegistered),
-                  "消息(" + notify.ShortDebugString() + ")的请求方法未注册");
+                  "消息(" + TextForm(notify) + ")的请求方法未注册");
         }
       }
     } catch (const std::exception& failure) {

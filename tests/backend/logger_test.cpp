@@ -6,6 +6,9 @@
 #include "backend/log/file_writer.h"
 #include "backend/log/in_memory_writer.h"
 #include "backend/log/log_cfg.h"
+#include "platform/core/application.h"
+
+#include <thread>
 #include "tests/backend/backend_fixture.h"
 
 namespace backend_test {
@@ -163,6 +166,20 @@ TEST_F(LoggerTest, TheFileWriterAppendsToTheDaysFileAndUploadsItsTail) {
   std::string big(backend::Cfg::MaxUploadSize + 10, 'z');
   writer.Write(reinterpret_cast<const uint8_t*>(big.data()), 0, static_cast<int32_t>(big.size()));
   EXPECT_EQ(writer.GetUploadData().size(), static_cast<size_t>(backend::Cfg::MaxUploadSize));
+}
+
+}  // namespace
+}  // namespace backend_test
+
+namespace backend_test {
+namespace {
+
+TEST_F(LoggerTest, FatalOnAWorkerEndsTheLoopFromTheMainThread) {
+  platform::Application app([] { return int64_t{0}; });
+  std::thread worker([] { Logger::GetLogger()->Fatal("worker gives up"); });
+  worker.join();
+  EXPECT_TRUE(app.QuitRequested());
+  EXPECT_EQ(Logger::Current(), nullptr);
 }
 
 }  // namespace
