@@ -7,6 +7,7 @@
 #include "backend/log/logger.h"
 #include "backend/log/secret_mask.h"
 #include "platform/core/application.h"
+#include "platform/core/dispatcher.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/http_client.h"
 #include "platform/core/json.h"
@@ -82,8 +83,11 @@ void LogUpload::Start(std::function<void()> onSuccess, OnError onError) {
     }
     return;
   }
-  platform::Application::Current().Tasks().Start(
-      UploadLog(std::move(onSuccess), std::move(onError)), "Logger.UploadLog");
+  // The scripts may ask from the request worker; tasks start and run on the main thread only.
+  platform::Application::Current().MainThread().Post([onSuccess, onError] {
+    platform::Application::Current().Tasks().Start(UploadLog(onSuccess, onError),
+                                                   "Logger.UploadLog");
+  });
 }
 
 std::string LogUpload::LengthPrefixed(const std::string& text) {

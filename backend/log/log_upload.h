@@ -16,7 +16,8 @@ class LogUpload {
   // send; onError with -3 and the transport's text for a failed exchange or an error answer
   // without a {"code", "msg"} body, else with the server's code and message. Main thread.
   static platform::Task UploadLog(std::function<void()> onSuccess, OnError onError);
-  // Starts UploadLog on the running application's tasks.
+  // Starts UploadLog on the running application's tasks, from the main thread's next turn
+  // (any thread may call).
   static void Start(std::function<void()> onSuccess, OnError onError);
 
   // The failure report: one text, length-prefixed, PUT to the configuration's logUploadUrl;

@@ -130,3 +130,26 @@ TEST_F(LogUploadTest, LengthPrefixesUseSevenBitGroups) {
 
 }  // namespace
 }  // namespace backend_test
+
+namespace backend_test {
+namespace {
+
+TEST_F(LogUploadTest, AnUploadAskedOffTheMainThreadRunsOnIt) {
+  Logger::GetLogger()->Info("from the worker");
+  platform::Application app([] { return int64_t{0}; });
+  std::string outcome;
+  std::thread worker([&] {
+    LogUpload::Start([&] { outcome = "ok"; },
+                     [&](int32_t, const std::string& msg) { outcome = msg; });
+  });
+  worker.join();
+  for (int frame = 0; frame < 2000 && outcome.empty(); ++frame) {
+    app.RunFrame(0.005);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(outcome, "ok");
+  ASSERT_EQ(bodies_.size(), 1u);
+}
+
+}  // namespace
+}  // namespace backend_test
