@@ -11,9 +11,8 @@
 #include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/engine_log.h"
+#include "protocol/message_json.h"
 #include "protocol/system.pb.h"
-
-#include <google/protobuf/util/json_util.h>
 
 namespace backend {
 namespace {
@@ -66,11 +65,8 @@ State& Used() {
 
 // The notice in the JSON form of the log lines.
 std::string TextForm(const protocol::Notify& notify) {
-  std::string text;
-  if (!google::protobuf::util::MessageToJsonString(notify, &text).ok()) {
-    text = notify.ShortDebugString();
-  }
-  return text;
+  protocol::JsonText json = protocol::MessageToJson(notify);
+  return json.ok ? json.text : notify.ShortDebugString();
 }
 
 void Report(const char* what, const std::exception& failure) {
