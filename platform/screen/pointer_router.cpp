@@ -37,6 +37,9 @@ void PointerRouter::Down(int pointerId, Vec2 position, Vec2 screenPosition) {
   press.event.pressPosition = position;
   press.event.screenPosition = screenPosition;
   Node* hit = tree_->HitTest(position);
+  if (onPress) {
+    onPress(hit);
+  }
   press.downTaker = Taker(hit, kPointerDown, &press.downNode);
   press.clickTaker = Taker(hit, kPointerClick, &press.clickNode);
   press.dragTaker = Taker(hit, kBeginDrag | kDrag, &press.dragNode);

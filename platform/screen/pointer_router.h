@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "platform/screen/component.h"
@@ -19,6 +20,10 @@ class PointerRouter {
   explicit PointerRouter(UiTree* tree) : tree_(tree) {}
 
   static constexpr float kDragThreshold = 10;
+
+  // Told of every press with the node under it (nullptr for none) before it is routed, e.g. to
+  // take the focus from a text field pressed beside.
+  std::function<void(Node* hit)> onPress;
 
   void Down(int pointerId, Vec2 position, Vec2 screenPosition);
   void Move(int pointerId, Vec2 position, Vec2 screenPosition);
