@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <map>
+#include <string>
 #include <utility>
 
 #include "platform/core/engine_log.h"
