@@ -168,7 +168,7 @@ void MakeClouds() {
     const Rgba white{1, 1, 1, 0.95f};
     const int puffs = 3 + i % 3;
     for (int k = 0; k < puffs; ++k) {
-      const float x = w * (0.2f + 0.6f * static_cast<float>(k) / static_cast<float>(puffs - 1));
+      const float x = 46 + (w - 92) * static_cast<float>(k) / static_cast<float>(puffs - 1);
       const float r = 28 + static_cast<float>((k * 7 + i * 5) % 3) * 8;
       c.Circle(x, 70 - r * 0.4f, r, white);
     }
