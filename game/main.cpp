@@ -8,6 +8,7 @@
 #include "game/start_scene.h"
 #include "platform/core/application.h"
 #include "platform/core/engine_log.h"
+#include "platform/core/files.h"
 #include "platform/screen/stage.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(game::Usage().c_str(), stdout);
     return 0;
+  }
+
+  if (!options.dataDir.empty()) {
+    platform::Files::SetPersistentDataPath(options.dataDir);
   }
 
   platform::Application app;
