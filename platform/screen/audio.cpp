@@ -243,6 +243,7 @@ void Audio::Close() {
   }
   Mix_HookMusic(nullptr, nullptr);
   Mix_CloseAudio();
+  Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   std::lock_guard lock(out.mutex);
   out.open = false;

@@ -25,6 +25,11 @@ const char* FontFile(FontScript script) {
 }
 
 struct FontCache {
+  ~FontCache() {
+    for (auto& [key, font] : fonts) {
+      TTF_CloseFont(font);
+    }
+  }
   std::map<std::pair<FontScript, int>, TTF_Font*> fonts;
   bool failed[3] = {false, false, false};
 };

@@ -8,9 +8,10 @@
 namespace platform {
 namespace {
 
+// Never destroyed: cached sprites may outlive every other static at exit.
 std::vector<Sprite*>& LiveSprites() {
-  static std::vector<Sprite*> live;
-  return live;
+  static auto* live = new std::vector<Sprite*>();
+  return *live;
 }
 
 SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface) {

@@ -64,6 +64,9 @@ std::unique_ptr<Stage> Stage::Open(Application& app, const StageOptions& options
   }
   if (options.headless) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Plain memory for the window's pixels: no GPU library is loaded behind the software
+    // renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     *error = std::string("cannot start video: ") + SDL_GetError();
