@@ -39,8 +39,8 @@ ResourceResult<std::shared_ptr<AudioClip>> AudioClip::Load(const std::filesystem
                           "cannot decode " + file.string() + ": " + SDL_GetError());
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2,
-                          spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, spec.freq) <
+        0) {
       SDL_FreeWAV(buffer);
       return Result::Fail(ResourceError::kBadFormat, "unsupported sound " + file.string());
     }
@@ -58,8 +58,7 @@ ResourceResult<std::shared_ptr<AudioClip>> AudioClip::Load(const std::filesystem
     return Result::Ok(FromSamples(std::move(samples), spec.freq));
   }
   if (!Audio::available()) {
-    return Result::Fail(ResourceError::kUnreadable,
-                        "no audio device to decode " + file.string());
+    return Result::Fail(ResourceError::kUnreadable, "no audio device to decode " + file.string());
   }
   Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
   if (chunk == nullptr) {
@@ -163,8 +162,8 @@ void Audio::Mix(void* /*user*/, Uint8* stream, int length) {
   std::lock_guard lock(out.mutex);
   auto* samples = reinterpret_cast<int16_t*>(stream);
   const int channels = out.channels;
-  const size_t frames = static_cast<size_t>(length) / sizeof(int16_t) /
-                        static_cast<size_t>(channels);
+  const size_t frames =
+      static_cast<size_t>(length) / sizeof(int16_t) / static_cast<size_t>(channels);
   for (auto& weak : out.sources) {
     auto source = weak.lock();
     if (!source || !source->playing_ || !source->clip_) {
@@ -254,7 +253,9 @@ void Audio::Close() {
   }
 }
 
-bool Audio::available() { return Out().open; }
+bool Audio::available() {
+  return Out().open;
+}
 
 std::shared_ptr<AudioSource> Audio::CreateSource() {
   auto source = std::make_shared<AudioSource>();

@@ -30,7 +30,9 @@ int DebugDraw::Add(Drawer drawer) {
   return id;
 }
 
-void DebugDraw::Remove(int id) { S().drawers.erase(id); }
+void DebugDraw::Remove(int id) {
+  S().drawers.erase(id);
+}
 
 bool DebugDraw::Init(SDL_Window* window, SDL_Renderer* renderer) {
   if (S().active) {
@@ -112,6 +114,8 @@ void DebugDraw::EndFrame() {
   S().inFrame = false;
 }
 
-bool DebugDraw::active() { return S().active; }
+bool DebugDraw::active() {
+  return S().active;
+}
 
 }  // namespace platform

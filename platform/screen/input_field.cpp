@@ -12,7 +12,9 @@ InputField* focused = nullptr;  // main thread only
 
 }  // namespace
 
-InputField* InputField::Focused() { return focused; }
+InputField* InputField::Focused() {
+  return focused;
+}
 
 InputField::~InputField() {
   if (focused == this) {
@@ -34,7 +36,9 @@ std::string InputField::Cut(std::string_view text) const {
   return std::string(Utf8Prefix(clean, limit));
 }
 
-void InputField::SetText(std::string_view text) { text_ = Cut(text); }
+void InputField::SetText(std::string_view text) {
+  text_ = Cut(text);
+}
 
 void InputField::SetCharacterLimit(int limit) {
   characterLimit_ = limit < 0 ? 0 : limit;
@@ -85,7 +89,9 @@ void InputField::Backspace() {
   Changed();
 }
 
-void InputField::Submit() { DeactivateInputField(); }
+void InputField::Submit() {
+  DeactivateInputField();
+}
 
 void InputField::Changed() {
   if (onValueChanged) {
@@ -93,7 +99,9 @@ void InputField::Changed() {
   }
 }
 
-void InputField::OnPointerClick(const PointerEvent& /*e*/) { ActivateInputField(); }
+void InputField::OnPointerClick(const PointerEvent& /*e*/) {
+  ActivateInputField();
+}
 
 void InputField::Update(const FrameTime& time) {
   caretTime_ += time.unscaledDeltaTime;

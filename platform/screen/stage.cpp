@@ -52,7 +52,9 @@ Vec2 Stage::FittedSize(Vec2 pixels) {
   return {kDesignWidth, kDesignWidth / a};
 }
 
-Stage* Stage::Current() { return current; }
+Stage* Stage::Current() {
+  return current;
+}
 
 Stage::Stage(Application& app, bool headless) : app_(app), headless_(headless) {}
 

@@ -19,8 +19,8 @@ struct StageOptions {
   // Without a window: SDL's offscreen driver and a software renderer at the design size.
   bool headless = false;
   std::string title = "farm";
-  bool audio = true;       // opens the sound output (silently off without a device)
-  bool debugDraw = true;   // sets up the immediate-mode drawing
+  bool audio = true;      // opens the sound output (silently off without a device)
+  bool debugDraw = true;  // sets up the immediate-mode drawing
 };
 
 // The screen of the game: the SDL2 window (portrait, the 750 x 1334 design scaled to fit the

@@ -16,7 +16,9 @@ void UiTemplates::Register(std::string path, Builder builder) {
   Registry()[std::move(path)] = std::move(builder);
 }
 
-bool UiTemplates::Has(std::string_view path) { return Registry().find(path) != Registry().end(); }
+bool UiTemplates::Has(std::string_view path) {
+  return Registry().find(path) != Registry().end();
+}
 
 Node* UiTemplates::Instantiate(std::string_view path, Node* parent) {
   auto it = Registry().find(path);
@@ -27,6 +29,8 @@ Node* UiTemplates::Instantiate(std::string_view path, Node* parent) {
   return builder(parent);
 }
 
-void UiTemplates::Clear() { Registry().clear(); }
+void UiTemplates::Clear() {
+  Registry().clear();
+}
 
 }  // namespace platform
