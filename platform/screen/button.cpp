@@ -22,6 +22,17 @@ Image* Button::targetImage() const {
   return target_ != nullptr ? target_ : node()->GetComponent<Image>();
 }
 
+void Button::ShowAlternate(bool alternate) {
+  Image* image = targetImage();
+  if (alternate == showingAlternate_ || alternate_ == nullptr || image == nullptr) {
+    return;
+  }
+  std::shared_ptr<Sprite> shown = image->sprite();
+  image->SetSprite(alternate_);
+  alternate_ = std::move(shown);
+  showingAlternate_ = alternate;
+}
+
 void Button::OnPointerDown(const PointerEvent& /*e*/) {
   pressed_ = true;
 }

@@ -26,6 +26,12 @@ class Button : public Component {
   void SetTargetImage(Image* image) { target_ = image; }
   // True from a press on the button until its release (or a drag taken elsewhere).
   bool IsPressed() const { return pressed_; }
+  // A second look (a greyed or switched state): ShowAlternate swaps the target image's sprite
+  // with it, so that showing the normal look again swaps back.
+  void SetAlternateSprite(std::shared_ptr<Sprite> sprite) { alternate_ = std::move(sprite); }
+  bool hasAlternateSprite() const { return alternate_ != nullptr; }
+  bool showingAlternate() const { return showingAlternate_; }
+  void ShowAlternate(bool alternate);
 
   unsigned HandledPointerEvents() const override {
     return kPointerDown | kPointerUp | kPointerClick;
@@ -48,6 +54,8 @@ class Button : public Component {
   bool interactable_ = true;
   bool pressed_ = false;
   Image* target_ = nullptr;
+  std::shared_ptr<Sprite> alternate_;
+  bool showingAlternate_ = false;
 };
 
 // Forwards pointer events of its node to callbacks; an empty slot ignores its event (and does

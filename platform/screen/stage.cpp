@@ -201,9 +201,14 @@ void Stage::BeginFrame(const FrameTime& time) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     const bool imguiTook = DebugDraw::ProcessEvent(event);
-    // SDL's window pixels grow downwards; ours grow upwards.
+    // SDL's mouse is in window points growing downwards; ours are output pixels growing
+    // upwards (the two differ on a high-density display).
     auto mouse = [this](int x, int y) {
-      return Vec2{static_cast<float>(x), pixels_.y - static_cast<float>(y)};
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      const float sx = w > 0 ? pixels_.x / static_cast<float>(w) : 1;
+      const float sy = h > 0 ? pixels_.y / static_cast<float>(h) : 1;
+      return Vec2{static_cast<float>(x) * sx, pixels_.y - static_cast<float>(y) * sy};
     };
     switch (event.type) {
       case SDL_QUIT:

@@ -150,3 +150,79 @@ TEST_F(PointerTest, DestroyingTheTargetMidPressIsHarmless) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(ButtonLook, AlternateSpriteSwapsBackAndForth) {
+  UiTree tree({750, 1334});
+  Node* n = tree.canvas()->AddChild("b");
+  auto* image = n->AddComponent<Image>();
+  auto normal = Sprite::Solid(4, 4, 0xffffffff);
+  auto grey = Sprite::Solid(4, 4, 0x808080ff);
+  image->SetSprite(normal);
+  auto* button = n->AddComponent<Button>();
+  button->ShowAlternate(true);  // no alternate yet: nothing changes
+  EXPECT_EQ(image->sprite(), normal);
+  button->SetAlternateSprite(grey);
+  button->ShowAlternate(true);
+  EXPECT_EQ(image->sprite(), grey);
+  button->ShowAlternate(true);
+  EXPECT_EQ(image->sprite(), grey);
+  button->ShowAlternate(false);
+  EXPECT_EQ(image->sprite(), normal);
+}
+
+// A list that refuses drags while it animates, as lists built on the scroll view do.
+class LockableScroll : public ScrollView {
+ public:
+  bool locked = false;
+  void OnBeginDrag(const PointerEvent& e) override {
+    if (!locked) {
+      ScrollView::OnBeginDrag(e);
+    }
+  }
+  void OnDrag(const PointerEvent& e) override {
+    if (!locked) {
+      ScrollView::OnDrag(e);
+    }
+  }
+};
+
+TEST(ScrollOverride, HorizontalListFollowsTheDragUnlessLocked) {
+  UiTree tree({750, 1334});
+  Node* view = tree.canvas()->AddChild("view");
+  view->SetSizeDelta({600, 200});
+  view->AddComponent<Image>();
+  Node* content = view->AddChild("content");
+  content->SetAnchors({0, 0}, {0, 1});
+  content->SetPivot({0, 0.5f});
+  content->SetSizeDelta({1800, 0});
+  auto* scroll = view->AddComponent<LockableScroll>();
+  scroll->content = content;
+  scroll->horizontal = true;
+  scroll->vertical = false;
+  std::vector<float> reported;
+  scroll->onValueChanged = [&](Vec2 v) { reported.push_back(v.x); };
+  tree.Update(FrameTime{});
+  auto drag = [&](float dx) {
+    tree.pointers().Down(0, {0, 0}, {});
+    tree.pointers().Move(0, {dx / 2, 30}, {});
+    tree.pointers().Move(0, {dx, 60}, {});
+    tree.pointers().Up(0, {dx, 60}, {});
+  };
+  drag(-300);
+  EXPECT_FLOAT_EQ(content->anchoredPosition().x, -300);
+  EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);  // the other axis stays
+  ASSERT_FALSE(reported.empty());
+  EXPECT_NEAR(reported.back(), 300.0f / 1200, 1e-5);
+  scroll->locked = true;
+  drag(-300);
+  EXPECT_FLOAT_EQ(content->anchoredPosition().x, -300);
+  scroll->locked = false;
+  drag(-5000);
+  EXPECT_FLOAT_EQ(content->anchoredPosition().x, -1200);
+}
+
+}  // namespace
+}  // namespace platform
