@@ -2,11 +2,7 @@
 
 #include <string>
 
-#include "platform/screen/button.h"
-#include "platform/screen/image.h"
-#include "platform/screen/resource_cache.h"
-#include "platform/screen/text.h"
-#include "platform/screen/tween.h"
+#include "platform/screen/ui.h"
 
 namespace game {
 namespace {
@@ -52,10 +48,10 @@ class Drift : public platform::Component {
   float speed_;
 };
 
-}  // namespace
+constexpr const char* kTemplate = "Prefabs/UI/StartScene";
 
-void ShowStartScene(Node* canvas) {
-  Node* scene = canvas->AddChild("StartScene");
+Node* BuildStartScene(Node* parent) {
+  Node* scene = parent->AddChild("StartScene");
   scene->Stretch();
   auto* sky = scene->AddComponent<Image>();
   sky->SetColor(kSky);
@@ -101,6 +97,16 @@ void ShowStartScene(Node* canvas) {
     sky->SetColor(evening ? kEvening : kSky);
     labelText->SetText(evening ? "Good evening" : "Start");
   });
+  return scene;
+}
+
+}  // namespace
+
+void ShowStartScene(Node* canvas) {
+  if (!platform::UiTemplates::Has(kTemplate)) {
+    platform::UiTemplates::Register(kTemplate, BuildStartScene);
+  }
+  platform::UiTemplates::Instantiate(kTemplate, canvas);
 }
 
 }  // namespace game

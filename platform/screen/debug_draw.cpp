@@ -40,8 +40,18 @@ bool DebugDraw::Init(SDL_Window* window, SDL_Renderer* renderer) {
   }
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
-  ImGui::GetIO().IniFilename = nullptr;  // no layout file beside the program
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no layout file beside the program
   ImGui::StyleColorsDark();
+  // Log lines are often Chinese: the Latin font with the common Chinese characters merged in.
+  ImFontConfig latin;
+  if (io.Fonts->AddFontFromFileTTF("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 18, &latin) !=
+      nullptr) {
+    ImFontConfig merge;
+    merge.MergeMode = true;
+    io.Fonts->AddFontFromFileTTF("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 18, &merge,
+                                 io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
+  }
   if (!ImGui_ImplSDL2_InitForSDLRenderer(window)) {
     ImGui::DestroyContext();
     return false;

@@ -136,6 +136,15 @@ int ResourceCache::Step(int maxCount) {
   return left;
 }
 
+bool ResourceCache::AllDone() {
+  for (const auto& [path, request] : State().requests) {
+    if (!request->isDone()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void ResourceCache::Clear() {
   State().requests.clear();
   State().waiting.clear();

@@ -70,6 +70,8 @@ class ResourceCache {
   // Completes waiting requests in request order, at most maxCount of them (the frame loop calls
   // it once a frame); returns how many still wait.
   static int Step(int maxCount);
+  // True when every request made so far is done (a preload waits for this).
+  static bool AllDone();
   static void Clear();
 };
 

@@ -25,6 +25,7 @@ TEST_F(ResourceCacheTest, RequestsAreCachedByPathAndCompleteInFrameSteps) {
   EXPECT_FALSE(fruit->isDone());
   EXPECT_EQ(ResourceCache::Find("Prefabs/Sprite/never"), nullptr);
 
+  EXPECT_FALSE(ResourceCache::AllDone());
   EXPECT_EQ(ResourceCache::Step(1), 1);
   EXPECT_TRUE(fruit->isDone());
   EXPECT_FALSE(cloud->isDone());
@@ -36,6 +37,7 @@ TEST_F(ResourceCacheTest, RequestsAreCachedByPathAndCompleteInFrameSteps) {
   ASSERT_NE(cloud->asset(), nullptr);
   EXPECT_TRUE(cloud->isDone());
   EXPECT_EQ(ResourceCache::Step(10), 0);
+  EXPECT_TRUE(ResourceCache::AllDone());
 }
 
 TEST_F(ResourceCacheTest, EveryKindLoadsByPath) {
