@@ -27,16 +27,20 @@ constexpr int kLoadsPerFrame = 64;
 Stage* current = nullptr;
 
 // Runs the UI components and the tweens with the behaviours of the frame.
+// Removing a behaviour takes effect after a frame, so it checks that its stage is still open.
 class UiUpdater : public Behaviour {
  public:
-  explicit UiUpdater(UiTree* tree) : tree_(tree) {}
+  explicit UiUpdater(Stage* stage) : stage_(stage) {}
   void Update(const FrameTime& time) override {
-    tree_->Update(time);
+    if (Stage::Current() != stage_) {
+      return;
+    }
+    stage_->ui().Update(time);
     Tweens::Update(static_cast<float>(time.deltaTime));
   }
 
  private:
-  UiTree* tree_;
+  Stage* stage_;
 };
 
 }  // namespace
@@ -144,7 +148,7 @@ std::unique_ptr<Stage> Stage::Open(Application& app, const StageOptions& options
   if (options.debugDraw && !DebugDraw::Init(stage->window_, stage->renderer_)) {
     EngineLog::Warning("immediate-mode drawing is not available");
   }
-  stage->updater_ = std::make_shared<UiUpdater>(stage->tree_.get());
+  stage->updater_ = std::make_shared<UiUpdater>(stage.get());
   app.AddPersistent(stage->updater_);
   app.AddSystem(stage.get(), 0);
   current = stage.get();

@@ -122,3 +122,26 @@ TEST_F(StageTest, DebugDrawersRunEveryFrame) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(StageLifetime, FramesAfterTheStageClosesAreHarmless) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Application app;
+  StageOptions options;
+  options.headless = true;
+  std::string error;
+  auto stage = Stage::Open(app, options, &error);
+  ASSERT_NE(stage, nullptr) << error;
+  app.RunFrame(0.016);
+  stage.reset();
+  EXPECT_EQ(Stage::Current(), nullptr);
+  app.RunFrames(2, 0.016);
+  stage = Stage::Open(app, options, &error);  // and a new one can open
+  ASSERT_NE(stage, nullptr) << error;
+  app.RunFrame(0.016);
+}
+
+}  // namespace
+}  // namespace platform
