@@ -88,7 +88,6 @@ void ScrollView::OnBeginDrag(const PointerEvent& e) {
   dragging_ = true;
   velocity_ = {};
   pointerStart_ = View()->WorldToLocal(e.pressPosition);
-  lastDragPosition_ = pointerStart_;
   contentStart_ = content->anchoredPosition();
 }
 

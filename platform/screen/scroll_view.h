@@ -51,7 +51,6 @@ class ScrollView : public Component {
   Vec2 contentStart_;
   Vec2 velocity_;
   Vec2 lastPosition_{1e30f, 1e30f};
-  Vec2 lastDragPosition_;
   Vec2 dragDelta_;
 };
 
