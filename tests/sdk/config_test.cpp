@@ -8,6 +8,7 @@
 #include "sdk/zyl_enum.h"
 #include "sdk/zyl_sdk_http.h"
 #include "sdk/zyl_server.h"
+#include "sdk/zyl_setting.h"
 #include "tests/sdk/fake_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -242,7 +243,7 @@ TEST(SdkSettingsTest, CommandLineAndFile) {
   const auto file = dir.path() / "sdk.json";
   std::ofstream(file) << R"({"servers": {"FormalGlobal": "https://g.example.test:20001"},
                             "failover": {"FormalGlobal": "http://g2.example.test:20001"},
-                            "configHost": "https://cfg.example.test/", "channel": "Android_MMY"})";
+                            "configHost": "https://cfg.example.test/"})";
   sdk::SdkSettings settings;
   std::vector<std::string> rest;
   std::string error;
@@ -257,7 +258,6 @@ TEST(SdkSettingsTest, CommandLineAndFile) {
   EXPECT_EQ(settings.servers["FormalGlobal"], "https://g.example.test:20001/");
   EXPECT_FALSE(settings.failover.contains("FormalGlobal"));  // plain HTTP off loopback
   EXPECT_EQ(settings.configHost, "https://cfg.example.test/");
-  EXPECT_EQ(settings.channel, "Android_MMY");
 
   EXPECT_FALSE(settings.ApplyArgs({"--server", "Test"}, &rest, &error));
   EXPECT_FALSE(settings.ApplyArgs({"--servers"}, &rest, &error));
@@ -278,6 +278,35 @@ TEST(ZylEnumTest, NamesAndTests) {
   EXPECT_TRUE(sdk::ZylEnum::IsRateSupport(Channel::IOS, false));
   EXPECT_FALSE(sdk::ZylEnum::IsRateSupport(Channel::IOS, true));
   EXPECT_FALSE(sdk::ZylEnum::IsRateSupport(Channel::Android_HYKB, false));
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingDelegate : public sdk::ZylSettingDelegate {
+ public:
+  std::vector<std::string>* events = nullptr;
+  void OnAwoken() override { events->push_back("awoken"); }
+};
+
+TEST(ZylSettingTest, WakeUpOrder) {
+  sdk_test::FakeHost host;
+  host.bridge->channel = "Android_Google";  // a release build
+  host.Reconfigure();
+  std::vector<std::string> events;
+  auto delegate = std::make_shared<RecordingDelegate>();
+  delegate->events = &events;
+  sdk::ZylSetting setting;
+  setting.TargetFPS = 30;
+  setting.zylSetting = delegate;
+  setting.initDebugConsole = [&](bool on) { events.push_back(on ? "console on" : "console off"); };
+  setting.setTargetFrameRate = [&](int fps) { events.push_back("fps " + std::to_string(fps)); };
+  setting.Awake();
+  EXPECT_EQ(events, (std::vector<std::string>{"console off", "fps 30", "awoken"}));
+  EXPECT_FALSE(sdk::SdkLog::Enabled());
+  EXPECT_EQ(sdk::ZylServer::GetServerType(), sdk::ZylEnum::ServerType::Dev);
+  sdk::SdkLog::SetEnabled(true);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ using HttpCode = sdk::ZylSDKHttp::HttpCode;
 class ScriptedServer {
  public:
   ScriptedServer() {
+    server_.set_keep_alive_max_count(1);  // no idle connection holds up the stop
     port_ = server_.bind_to_any_port("127.0.0.1");
     server_.Get("/json", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"code":0,"msg":"ok","data":{"x":1}})", "application/json");
