@@ -38,7 +38,7 @@ HostBridge& SdkHost::Bridge() {
 TextResources& SdkHost::Resources() {
   auto& slot = Installed().resources;
   if (!slot) {
-    slot = std::make_shared<FolderTextResources>(FolderTextResources::DefaultRoot());
+    slot = std::make_shared<EngineResources>();
   }
   return *slot;
 }

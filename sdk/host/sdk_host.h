@@ -11,8 +11,8 @@ namespace sdk {
 
 // Where the SDK finds the engine's services: the preference store, the host bridge, text
 // resources and the HTTP client. Install the engine's before the first use of any SDK class;
-// whatever is not installed gets the engine's own (its preference store, host bridge and HTTP
-// client) and the resources folder. Main thread only.
+// whatever is not installed gets the engine's own (its preference store, host bridge, resources
+// and HTTP client). Main thread only.
 class SdkHost {
  public:
   static PreferenceStore& Preferences();

@@ -2,10 +2,14 @@
 
 #include <fstream>
 
+#include "platform/core/device.h"
+#include "platform/core/host_plugins.h"
+#include "sdk/host/engine_host.h"
 #include "sdk/host/sdk_host.h"
 #include "sdk/sdk_settings.h"
 #include "sdk/zyl_config.h"
 #include "sdk/zyl_enum.h"
+#include "sdk/zyl_global.h"
 #include "sdk/zyl_sdk_http.h"
 #include "sdk/zyl_server.h"
 #include "sdk/zyl_setting.h"
@@ -307,6 +311,25 @@ TEST(ZylSettingTest, WakeUpOrder) {
   EXPECT_FALSE(sdk::SdkLog::Enabled());
   EXPECT_EQ(sdk::ZylServer::GetServerType(), sdk::ZylEnum::ServerType::Dev);
   sdk::SdkLog::SetEnabled(true);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's own host bridge with this host's plug-ins.
+TEST(EngineBridgeTest, ChannelAndPluginsFromTheEngineHost) {
+  sdk_test::FakeHost host;
+  platform::InstallHostPlugins(platform::HostBridge::Shared(), "DebugAndroid_TapTap",
+                               platform::SignInStandIn::Shared());
+  sdk::SdkHost::SetBridge(std::make_shared<sdk::EngineBridge>());
+  host.Reconfigure();
+  EXPECT_TRUE(ZylConfig::IsDebug());
+  EXPECT_EQ(ZylConfig::Channel(), Channel::Android_TapTap);
+  EXPECT_TRUE(sdk::ZylGlobal::IsWXInstalled());
+  EXPECT_GE(sdk::ZylGlobal::Uptime(), 0);
+  EXPECT_EQ(ZylConfig::AppVersion(), platform::Device::AppVersion());
+  sdk::SdkHost::SetBridge(host.bridge);
 }
 
 }  // namespace
