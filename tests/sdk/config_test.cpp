@@ -192,6 +192,16 @@ TEST(ZylServerTest, ProductionAlwaysEndsOnTheInternationalZone) {
   }
 }
 
+TEST(ZylServerTest, StoredZoneOtherThanProductionIsIgnored) {
+  sdk_test::FakeHost host;
+  sdk::SdkSettings::Current().servers["FormalGlobal"] = "https://global.example.test:20001/";
+  host.prefs->SetInt("kServerZone", static_cast<int32_t>(Server::Dev));
+  ZylServer::InitServerType(Server::FormalGlobal);
+  EXPECT_EQ(ZylServer::GetServerType(), Server::FormalGlobal);
+  EXPECT_EQ(ZylSDKHttp::HttpURL, "https://global.example.test:20001/");
+  EXPECT_EQ(host.prefs->GetInt("kServerZone"), static_cast<int32_t>(Server::FormalGlobal));
+}
+
 TEST(ZylServerTest, EnvironmentWithoutAddressReportsEmptyServer) {
   sdk_test::FakeHost host;
   ZylServer::InitServerType(Server::Test);

@@ -229,6 +229,21 @@ TEST_F(ZylSDKHttpTest, TypedCalls) {
   RunUntilIdle();
   EXPECT_FALSE(got);
   EXPECT_FALSE(message.empty());
+
+  // A typed POST sends the record and reads the envelope back; missing keys keep defaults.
+  using Data = ZylSDKHttp::HttpRespOf<std::vector<std::string>>;
+  std::optional<Data> data;
+  Json record = Json::object();
+  record["code"] = 5;
+  record["data"] = Json::array({"a", "b"});
+  ZylSDKHttp::Post<Data>(
+      server_.Url() + "echo", record,
+      [&](HttpCode, const std::string&, const std::optional<Data>& r) { data = r; });
+  RunUntilIdle();
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->code, 5);
+  EXPECT_EQ(data->msg, "");
+  EXPECT_EQ(data->data, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(ZylSDKHttpTest, FailoverAlternatesOnEveryFailure) {
