@@ -99,6 +99,11 @@ std::unique_ptr<ServicesStore> ServicesStore::Open(const std::filesystem::path& 
   if (!db) {
     return nullptr;
   }
+  // Accounts, digests and real-name records are for this user's eyes only.
+  std::error_code ignored;
+  std::filesystem::permissions(
+      dataDir / "services.db",
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
   std::unique_ptr<ServicesStore> store(new ServicesStore(std::move(db), dataDir));
   if (!store->CreateSchema(error)) {
     return nullptr;
@@ -262,8 +267,18 @@ int32_t ServicesStore::SendCode(const std::string& address, const std::string& u
   std::lock_guard lock(mutex_);
   db_->Exec("INSERT OR REPLACE INTO codes VALUES (?, ?, ?, ?)",
             {address, usage, static_cast<int64_t>(code), Now() + kCodeSeconds});
-  std::ofstream(dataDir_ / "outbox.txt", std::ios::app)
-      << address << ' ' << usage << ' ' << code << '\n';
+  // One line per message: control characters of the address cannot start another.
+  std::string shown = address;
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      c = '?';
+    }
+  }
+  const auto outbox = dataDir_ / "outbox.txt";
+  std::ofstream(outbox, std::ios::app) << shown << ' ' << usage << ' ' << code << '\n';
+  std::error_code ignored;
+  std::filesystem::permissions(
+      outbox, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
   return code;
 }
 

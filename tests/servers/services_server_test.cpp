@@ -81,6 +81,9 @@ TEST_F(ServicesServerTest, TokensAreCheckedOnEveryAccountCall) {
   std::ifstream db(dir_.path() / "services.db", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(db)), {});
   EXPECT_EQ(bytes.find(aliceHeaders.find("Authorization")->second), std::string::npos);
+  const auto perms = std::filesystem::status(dir_.path() / "services.db").permissions();
+  EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
 }
 
 TEST_F(ServicesServerTest, VerificationCodesArePerUsageAndSingleUse) {
