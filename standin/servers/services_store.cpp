@@ -181,30 +181,35 @@ std::optional<Account> ServicesStore::FindGuest(const std::string& deviceId) {
   return ReadAccount("is_guest = 1 AND device_id = ? ORDER BY user_id LIMIT 1", {deviceId});
 }
 
-Account ServicesStore::CreateGuest(const std::string& deviceId) {
+std::optional<Account> ServicesStore::CreateGuest(const std::string& deviceId) {
   std::lock_guard lock(mutex_);
-  db_->Exec("INSERT INTO accounts (is_guest, device_id) VALUES (1, ?)", {deviceId});
-  return *ReadAccount("user_id = ?", {db_->LastInsertId()});
-}
-
-Account ServicesStore::CreateAccount(const std::string& kind, const std::string& value,
-                                     const std::string& module) {
-  std::lock_guard lock(mutex_);
-  if (IsCredentialColumn(kind)) {
-    db_->Exec("INSERT INTO accounts (is_guest, module, " + kind + ") VALUES (0, ?, ?)",
-              {module, value});
+  if (!db_->Exec("INSERT INTO accounts (is_guest, device_id) VALUES (1, ?)", {deviceId})) {
+    return std::nullopt;
   }
-  return *ReadAccount("user_id = ?", {db_->LastInsertId()});
+  return ReadAccount("user_id = ?", {db_->LastInsertId()});
 }
 
-void ServicesStore::SetCredential(uint32_t userId, const std::string& kind,
+std::optional<Account> ServicesStore::CreateAccount(const std::string& kind,
+                                                    const std::string& value,
+                                                    const std::string& module) {
+  std::lock_guard lock(mutex_);
+  // kind is one of the fixed column names; a taken value fails on its UNIQUE column.
+  if (!IsCredentialColumn(kind) ||
+      !db_->Exec("INSERT INTO accounts (is_guest, module, " + kind + ") VALUES (0, ?, ?)",
+                 {module, value})) {
+    return std::nullopt;
+  }
+  return ReadAccount("user_id = ?", {db_->LastInsertId()});
+}
+
+bool ServicesStore::SetCredential(uint32_t userId, const std::string& kind,
                                   const std::string& value) {
   if (!IsCredentialColumn(kind)) {
-    return;
+    return false;
   }
   std::lock_guard lock(mutex_);
-  db_->Exec("UPDATE accounts SET " + kind + " = ? WHERE user_id = ?",
-            {value, static_cast<int64_t>(userId)});
+  return db_->Exec("UPDATE accounts SET " + kind + " = ? WHERE user_id = ?",
+                   {value, static_cast<int64_t>(userId)});
 }
 
 void ServicesStore::SetPassword(uint32_t userId, const std::string& password) {

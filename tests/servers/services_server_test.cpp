@@ -98,6 +98,19 @@ TEST_F(ServicesServerTest, VerificationCodesArePerUsageAndSingleUse) {
       2);
 }
 
+TEST_F(ServicesServerTest, ACredentialBelongsToOneAccount) {
+  auto& store = app_.Store();
+  auto first = store.CreateAccount("mobile", "+1 555", "m");
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(store.CreateAccount("mobile", "+1 555", "m"));
+  auto guest = store.CreateGuest("device-x");
+  ASSERT_TRUE(guest);
+  EXPECT_FALSE(store.SetCredential(guest->userId, "mobile", "+1 555"));
+  EXPECT_FALSE(store.SetCredential(guest->userId, "password_hash", "x"));  // not a credential
+  EXPECT_TRUE(store.SetCredential(guest->userId, "email", "g@farm.test"));
+  EXPECT_EQ(store.FindBy("email", "g@farm.test")->userId, guest->userId);
+}
+
 TEST_F(ServicesServerTest, HostileInputIsRefused) {
   // Bounded request bodies.
   const std::string big(200 * 1024, 'x');
@@ -127,7 +140,7 @@ TEST_F(ServicesServerTest, HostileInputIsRefused) {
 
 TEST_F(ServicesServerTest, QueryValuesAreDecoded) {
   const std::string phone = "+86 1&2";
-  app_.Store().CreateAccount("mobile", phone, "sorrelgrove");
+  ASSERT_TRUE(app_.Store().CreateAccount("mobile", phone, "sorrelgrove"));
   Json reply = GetJson("/api/sg/account/mobile/exist?mobile=%2B86%201%262&module=sorrelgrove");
   EXPECT_EQ(reply["data"]["isExist"], true);
   EXPECT_EQ(reply["data"]["isModuleBound"], true);
