@@ -12,8 +12,9 @@ namespace {
 
 std::atomic<bool> enabled{true};
 
-std::mutex& SinkMutex() {
-  static std::mutex mutex;
+std::recursive_mutex& SinkMutex() {
+  // Recursive: a log hook may itself log.
+  static std::recursive_mutex mutex;
   return mutex;
 }
 
