@@ -132,6 +132,19 @@ class Node : public std::enable_shared_from_this<Node> {
     }
     return nullptr;
   }
+  // The first in this node or its descendants, depth first in sibling order.
+  template <class T>
+  T* GetComponentInChildren() const {
+    if (T* t = GetComponent<T>()) {
+      return t;
+    }
+    for (const auto& c : children_) {
+      if (T* t = c->template GetComponentInChildren<T>()) {
+        return t;
+      }
+    }
+    return nullptr;
+  }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // --- Lifetime

@@ -88,7 +88,6 @@ void ScrollView::OnBeginDrag(const PointerEvent& e) {
   dragging_ = true;
   velocity_ = {};
   pointerStart_ = View()->WorldToLocal(e.pressPosition);
-  lastDragPosition_ = pointerStart_;
   contentStart_ = content->anchoredPosition();
 }
 
@@ -107,7 +106,22 @@ void ScrollView::OnDrag(const PointerEvent& e) {
   }
   const Vec2 before = content->anchoredPosition();
   content->SetAnchoredPosition(pos);
-  content->SetAnchoredPosition(content->anchoredPosition() + ClampOffset());
+  const Vec2 offset = ClampOffset();
+  if (movement == Movement::Clamped) {
+    content->SetAnchoredPosition(pos + offset);
+  } else {
+    // Past an edge the content follows ever less: at most one view size for any pull.
+    const Rect view = View()->rect();
+    auto rubber = [](float over, float size) {
+      if (over == 0 || size <= 0) {
+        return 0.0f;
+      }
+      const float stretched = (1 - 1 / (std::fabs(over) * 0.55f / size + 1)) * size;
+      return over > 0 ? stretched : -stretched;
+    };
+    content->SetAnchoredPosition({pos.x + offset.x + rubber(-offset.x, view.width),
+                                  pos.y + offset.y + rubber(-offset.y, view.height)});
+  }
   dragDelta_ = content->anchoredPosition() - before;
   ReportIfMoved();
 }
@@ -142,14 +156,24 @@ void ScrollView::Update(const FrameTime& time) {
     if (offset.y != 0) {
       velocity_.y = 0;
     }
-    content->SetAnchoredPosition(content->anchoredPosition() + offset);
   } else if (!inertia) {
     velocity_ = {};
   }
-  // A content that changed size or was moved by code is brought back inside.
-  const Vec2 offset = ClampOffset();
-  if (offset.x != 0 || offset.y != 0) {
-    content->SetAnchoredPosition(content->anchoredPosition() + offset);
+  // Outside the bounds (after a stretch, a change of size or a move by code) it goes back:
+  // at once when clamped, with a spring when elastic.
+  if (!dragging_) {
+    Vec2 offset = ClampOffset();
+    if (movement == Movement::Elastic && dt > 0) {
+      const float keep = std::exp(-dt / std::max(0.01f, elasticity * 0.5f));
+      for (float* axis : {&offset.x, &offset.y}) {
+        if (std::fabs(*axis) * keep >= 0.5f) {
+          *axis *= 1 - keep;
+        }
+      }
+    }
+    if (offset.x != 0 || offset.y != 0) {
+      content->SetAnchoredPosition(content->anchoredPosition() + offset);
+    }
   }
   ReportIfMoved();
 }

@@ -8,7 +8,9 @@ namespace platform {
 
 // A scroll view: dragging moves the content node inside the viewport (by default the view's own
 // node) along the enabled axes, kept so that the content covers the viewport (a content smaller
-// than the viewport stays at its top left); after release it glides on and slows down. Every
+// than the viewport stays at its top left): clamped hard, or elastic, where a drag past an edge
+// stretches less and less and the content springs back after release. After release it glides
+// on and slows down. Every
 // change of the content's position reports the normalized position (0 to 1 on each axis, 0 at
 // the left and at the bottom) to onValueChanged. The drag hooks are virtual so that a list can
 // add its own rules and call these.
@@ -18,6 +20,9 @@ class ScrollView : public Component {
   Node* viewport = nullptr;
   bool horizontal = false;
   bool vertical = true;
+  enum class Movement { Clamped, Elastic };
+  Movement movement = Movement::Elastic;
+  float elasticity = 0.1f;  // seconds the spring back takes, roughly
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept per second
   std::function<void(Vec2 normalized)> onValueChanged;
@@ -46,7 +51,6 @@ class ScrollView : public Component {
   Vec2 contentStart_;
   Vec2 velocity_;
   Vec2 lastPosition_{1e30f, 1e30f};
-  Vec2 lastDragPosition_;
   Vec2 dragDelta_;
 };
 

@@ -27,16 +27,20 @@ constexpr int kLoadsPerFrame = 64;
 Stage* current = nullptr;
 
 // Runs the UI components and the tweens with the behaviours of the frame.
+// Removing a behaviour takes effect after a frame, so it checks that its stage is still open.
 class UiUpdater : public Behaviour {
  public:
-  explicit UiUpdater(UiTree* tree) : tree_(tree) {}
+  explicit UiUpdater(Stage* stage) : stage_(stage) {}
   void Update(const FrameTime& time) override {
-    tree_->Update(time);
+    if (Stage::Current() != stage_) {
+      return;
+    }
+    stage_->ui().Update(time);
     Tweens::Update(static_cast<float>(time.deltaTime));
   }
 
  private:
-  UiTree* tree_;
+  Stage* stage_;
 };
 
 }  // namespace
@@ -64,24 +68,46 @@ std::unique_ptr<Stage> Stage::Open(Application& app, const StageOptions& options
     *error = "a stage is open already";
     return nullptr;
   }
-  if (options.headless) {
+  bool headless = options.headless;
+  auto useOffscreen = [] {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // Plain memory for the window's pixels: no GPU library is loaded behind the software
     // renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  };
+  if (headless) {
+    useOffscreen();
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    *error = std::string("cannot start video: ") + SDL_GetError();
-    return nullptr;
+    if (headless) {
+      *error = std::string("cannot start video: ") + SDL_GetError();
+      return nullptr;
+    }
+    // No display: the same frames on the offscreen driver.
+    EngineLog::Warning(std::string("no display (") + SDL_GetError() + "); running headless");
+    headless = true;
+    useOffscreen();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      *error = std::string("cannot start video: ") + SDL_GetError();
+      return nullptr;
+    }
   }
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      !headless && driver != nullptr &&
+      (std::string(driver) == "offscreen" || std::string(driver) == "dummy")) {
+    EngineLog::Warning("no display; running headless");
+    headless = true;
+    useOffscreen();
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   IMG_Init(IMG_INIT_PNG);
   if (TTF_WasInit() == 0) {
     TTF_Init();
   }
-  std::unique_ptr<Stage> stage(new Stage(app, options.headless));
+  std::unique_ptr<Stage> stage(new Stage(app, headless));
   int width = static_cast<int>(kDesignWidth), height = static_cast<int>(kDesignHeight);
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
-  if (!options.headless) {
+  if (!headless) {
     // Portrait, the design scaled down (never up) to fit the usable part of the display.
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
@@ -98,7 +124,7 @@ std::unique_ptr<Stage> Stage::Open(Application& app, const StageOptions& options
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
-  if (!options.headless) {
+  if (!headless) {
     stage->renderer_ = SDL_CreateRenderer(stage->window_, -1, SDL_RENDERER_ACCELERATED);
   }
   if (stage->renderer_ == nullptr) {
@@ -122,7 +148,7 @@ std::unique_ptr<Stage> Stage::Open(Application& app, const StageOptions& options
   if (options.debugDraw && !DebugDraw::Init(stage->window_, stage->renderer_)) {
     EngineLog::Warning("immediate-mode drawing is not available");
   }
-  stage->updater_ = std::make_shared<UiUpdater>(stage->tree_.get());
+  stage->updater_ = std::make_shared<UiUpdater>(stage.get());
   app.AddPersistent(stage->updater_);
   app.AddSystem(stage.get(), 0);
   current = stage.get();

@@ -16,7 +16,8 @@ struct SDL_Renderer;
 namespace platform {
 
 struct StageOptions {
-  // Without a window: SDL's offscreen driver and a software renderer at the design size.
+  // Without a window: SDL's offscreen driver and a software renderer at the design size. A
+  // machine without a display runs headless too.
   bool headless = false;
   std::string title = "farm";
   bool audio = true;      // opens the sound output (silently off without a device)

@@ -280,7 +280,6 @@ void Sequence::Apply(float eased) {
       }
     }
   }
-  applied_ = time;
 }
 
 void Tweens::Add(const TweenPtr& tween) {

@@ -114,7 +114,6 @@ class Sequence : public Tween {
   };
   std::vector<Item> items_;
   float lastStart_ = 0;
-  float applied_ = -1;
 };
 
 // The set of running tweens.

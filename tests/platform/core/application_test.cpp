@@ -197,5 +197,21 @@ TEST(ApplicationTest, DispatcherDelayIsMeasuredInUnscaledFrameTime) {
   EXPECT_EQ(ranAt, (std::vector<int64_t>{-3, 4}));
 }
 
+TEST(ApplicationTest, TaskWaitAndDelayedActionDueInOneFrameRunTaskFirst) {
+  Application app;
+  Journal journal;
+  auto waiter = [](Journal* j) -> Task {
+    co_await WaitSeconds(0.05);
+    j->Add("task@" + std::to_string(Application::Current().Time().frameCount));
+  };
+  app.RunFrame(0.02);
+  app.Tasks().Start(waiter(&journal));
+  app.MainThread().Post([&] { journal.Add("action@" + std::to_string(app.Time().frameCount)); },
+                        0.05);
+  app.RunFrames(6, 0.02);
+  // Both were set at t = 0.02 and are due at t = 0.07: the frame at t = 0.08 is frame 4.
+  EXPECT_EQ(journal.entries, (std::vector<std::string>{"task@4", "action@4"}));
+}
+
 }  // namespace
 }  // namespace platform

@@ -202,6 +202,7 @@ TEST(ScrollOverride, HorizontalListFollowsTheDragUnlessLocked) {
   scroll->content = content;
   scroll->horizontal = true;
   scroll->vertical = false;
+  scroll->movement = ScrollView::Movement::Clamped;
   std::vector<float> reported;
   scroll->onValueChanged = [&](Vec2 v) { reported.push_back(v.x); };
   tree.Update(FrameTime{});

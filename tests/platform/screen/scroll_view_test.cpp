@@ -21,6 +21,7 @@ class ScrollTest : public ::testing::Test {
     content_->SetSizeDelta({0, 1500});
     scroll_ = view_->AddComponent<ScrollView>();
     scroll_->content = content_;
+    scroll_->movement = ScrollView::Movement::Clamped;
     scroll_->onValueChanged = [this](Vec2 v) { reports_.push_back(v.y); };
     Step(0);
   }
@@ -84,6 +85,26 @@ TEST_F(ScrollTest, ShrunkContentMovesBackAndReports) {
   content_->SetSizeDelta({0, 100});  // shorter than the view: back to the top
   Step(1.0f / 60);
   EXPECT_FLOAT_EQ(content_->anchoredPosition().y, 0);
+}
+
+TEST_F(ScrollTest, ElasticEdgesStretchLessThanThePullAndSpringBack) {
+  scroll_->movement = ScrollView::Movement::Elastic;
+  tree_.pointers().Down(0, {0, 0}, {});
+  tree_.pointers().Move(0, {0, -200}, {});  // pulling down past the top
+  const float stretched = content_->anchoredPosition().y;
+  EXPECT_LT(stretched, 0);
+  EXPECT_GT(stretched, -200);
+  tree_.pointers().Move(0, {0, -2000}, {});
+  EXPECT_GT(content_->anchoredPosition().y, -500);  // never more than the view's height
+  tree_.pointers().Up(0, {0, -2000}, {});
+  for (int i = 0; i < 30; ++i) {
+    Step(1.0f / 60);
+  }
+  EXPECT_NEAR(content_->anchoredPosition().y, 0, 1e-3);
+  EXPECT_NEAR(reports_.back(), 1, 1e-5);
+  // Inside the bounds it moves one to one.
+  Drag(300, 6);
+  EXPECT_NEAR(content_->anchoredPosition().y, 300, 1e-3);
 }
 
 }  // namespace

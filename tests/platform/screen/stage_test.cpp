@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include <cstdlib>
 
 #include "platform/screen/button.h"
@@ -110,6 +112,34 @@ TEST_F(StageTest, ScreenshotsShowTheTreeAndDeferredDestroysRunAtTheEndOfTheFrame
   EXPECT_EQ(stage_->screenshotFailures(), 1);
 }
 
+TEST_F(StageTest, DebugDrawingShowsInTheScreenshot) {
+  testing_support::TempDir dir;
+  const int id = DebugDraw::Add([] {
+    ImGui::SetNextWindowPos({100, 100});
+    ImGui::SetNextWindowSize({300, 200});
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(255, 255, 0, 255));
+    ImGui::Begin("console");
+    ImGui::TextUnformatted("日志 log");
+    ImGui::End();
+    ImGui::PopStyleColor();
+  });
+  const std::string shot = (dir.path() / "console.png").string();
+  stage_->ScheduleScreenshot(2, shot);
+  app_.RunFrames(2, 0.016);
+  DebugDraw::Remove(id);
+  SDL_Surface* raw = IMG_Load(shot.c_str());
+  ASSERT_NE(raw, nullptr);
+  SDL_Surface* png = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  const auto* inside = static_cast<const Uint8*>(png->pixels) + 250 * png->pitch + 250 * 4;
+  const auto* outside = static_cast<const Uint8*>(png->pixels) + 600 * png->pitch + 600 * 4;
+  EXPECT_EQ(inside[0], 255);
+  EXPECT_EQ(inside[1], 255);
+  EXPECT_EQ(inside[2], 0);
+  EXPECT_EQ(outside[0], 0);
+  SDL_FreeSurface(png);
+}
+
 TEST_F(StageTest, DebugDrawersRunEveryFrame) {
   ASSERT_TRUE(DebugDraw::active());
   int runs = 0;
@@ -118,6 +148,29 @@ TEST_F(StageTest, DebugDrawersRunEveryFrame) {
   DebugDraw::Remove(id);
   app_.RunFrame(0.016);
   EXPECT_EQ(runs, 3);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(StageLifetime, FramesAfterTheStageClosesAreHarmless) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Application app;
+  StageOptions options;
+  options.headless = true;
+  std::string error;
+  auto stage = Stage::Open(app, options, &error);
+  ASSERT_NE(stage, nullptr) << error;
+  app.RunFrame(0.016);
+  stage.reset();
+  EXPECT_EQ(Stage::Current(), nullptr);
+  app.RunFrames(2, 0.016);
+  stage = Stage::Open(app, options, &error);  // and a new one can open
+  ASSERT_NE(stage, nullptr) << error;
+  app.RunFrame(0.016);
 }
 
 }  // namespace

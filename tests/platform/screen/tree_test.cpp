@@ -86,6 +86,10 @@ TEST(Tree, ReparentingMovesTheSubtreeAndRefusesCycles) {
   EXPECT_EQ(b->parent(), c);
   EXPECT_EQ(a->childCount(), 0);
   EXPECT_EQ(tree.canvas()->Find("c/b"), b);
+  auto* image = b->AddChild("leaf")->AddComponent<Image>();
+  EXPECT_EQ(c->GetComponentInChildren<Image>(), image);
+  EXPECT_EQ(image->node()->GetComponentInParent<Image>(), image);
+  EXPECT_EQ(a->GetComponentInChildren<Image>(), nullptr);
   c->SetActive(false);
   EXPECT_FALSE(b->activeInHierarchy());
   EXPECT_TRUE(b->activeSelf());
