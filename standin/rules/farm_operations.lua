@@ -1,0 +1,23 @@
+-- The farm's operations by their message name, for the loader to register.
+return {
+  GetObject = require("op_get_object"),
+  DeleteEmail = require("op_delete_email"),
+  MarkEmailRead = require("op_mark_email_read"),
+  SetClientSetting = require("op_set_client_setting"),
+  JsonMsg = require("op_json_msg"),
+  UpgradePlantingTree = require("op_upgrade_planting_tree"),
+  FastTime = require("op_fast_time"),
+  UpgradeItem = require("op_upgrade_item"),
+  GetOfflineIncome = require("op_get_offline_income"),
+  BuyAutoHarvest = require("op_buy_auto_harvest"),
+  EnableAutoHarvest = require("op_enable_auto_harvest"),
+  GetStoreData = require("op_get_store_data"),
+  BuyFromStore = require("op_buy_from_store"),
+  RefreshStoreItem = require("op_refresh_store_item"),
+  GetRefreshAtAndSyncData = require("op_get_refresh_at_and_sync_data"),
+  AddStep = require("op_add_step"),
+  GetMissionProgress = require("op_get_mission_progress"),
+  GetMissionReward = require("op_get_mission_reward"),
+  FastMature = require("op_fast_mature"),
+  GetVoteReward = require("op_get_vote_reward"),
+}
