@@ -47,7 +47,9 @@ using MonotonicClock = std::function<int64_t()>;
 
 // The frame loop. One frame runs, in this order: systems' BeginFrame; behaviours' Start (new
 // ones) and Update in the order they were added; resumable tasks; due dispatcher actions;
-// behaviours' LateUpdate; systems' EndFrame. Main thread only, except where noted.
+// behaviours' LateUpdate; systems' EndFrame. A behaviour added during a frame joins in the next.
+// An exception escaping a behaviour or system callback is logged as an engine exception and the
+// frame goes on. Main thread only, except where noted.
 class Application {
  public:
   explicit Application(MonotonicClock clock = {});
@@ -77,9 +79,11 @@ class Application {
   void SetPaused(bool paused);
   bool Paused() const;
 
-  // Ends the loop after the current frame; OnApplicationQuit reaches every behaviour once.
-  // Any thread may call it.
+  // Ends the loop after the current frame; OnApplicationQuit reaches every behaviour once, at
+  // the end of that frame, and Run returns the exit code (0 unless given). RunFrame does nothing
+  // once the loop has ended. Any thread may call it.
   void Quit();
+  void Quit(int exitCode);
   bool QuitRequested() const;
 
   // Runs one frame of the given real length (deterministic stepping for tests and --frames).

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <string_view>
 
 namespace platform {
@@ -9,8 +8,13 @@ namespace platform {
 // The kinds of engine log message, as a log hook receives them.
 enum class LogType { Log, Warning, Error, Exception, Assert };
 
-// The engine's log: every message goes to standard error (while enabled) and to every hook.
-// Any thread may log; hooks run on the logging thread, one message at a time.
+// The name of a log type: "Log", "Warning", "Error", "Exception", "Assert".
+std::string_view LogTypeName(LogType type);
+
+// The engine's log: while enabled, every message goes to standard error and to every hook.
+// Any thread may log; hooks run on the logging thread, one message at a time, in the order they
+// were added. A hook may log (the nested message reaches the other hooks, not the one that is
+// running) and may add or remove hooks, which takes effect from the next message.
 class EngineLog {
  public:
   using Hook = std::function<void(std::string_view text, std::string_view stackTrace, LogType)>;
@@ -19,10 +23,15 @@ class EngineLog {
   static void Warning(std::string_view text);
   static void Error(std::string_view text);
   static void Exception(std::string_view text, std::string_view stackTrace);
+  static void Write(LogType type, std::string_view text, std::string_view stackTrace = {});
 
-  // Release builds switch the log off; hooks still receive errors and exceptions.
+  // A release build switches the log off at start: then no message of any type is written or
+  // handed to a hook, so no debug console, log line or log file sees anything. On by default.
   static void SetEnabled(bool enabled);
   static bool Enabled();
+
+  // Whether messages are also echoed to standard error (on by default; tests switch it off).
+  static void SetEcho(bool echo);
 
   // Returns an id for RemoveHook.
   static int AddHook(Hook hook);

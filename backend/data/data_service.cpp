@@ -1,0 +1,728 @@
+#include "backend/data/data_service.h"
+
+#include <sqlite3.h>
+
+#include "backend/api/consts.h"
+#include "backend/api/server_time.h"
+#include "backend/http/foreground_handler.h"
+#include "platform/core/engine_log.h"
+#include "platform/core/files.h"
+
+namespace backend {
+namespace {
+
+constexpr const char* kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS DeviceIdHolder (Uid INTEGER PRIMARY KEY NOT NULL, "
+    "DeviceId INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS Player (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+    "Uid INTEGER NOT NULL, Data BLOB, ForbiddenLoginTimes INTEGER, "
+    "LastForbiddenLoginTime INTEGER, ForbiddenLoginDuration INTEGER, LastOperateAt INTEGER, "
+    "IsPid INTEGER)",
+    "CREATE INDEX IF NOT EXISTS Player_Uid ON Player (Uid)",
+    "CREATE TABLE IF NOT EXISTS OpLog (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+    "Uid INTEGER NOT NULL, SeqId INTEGER NOT NULL, CfgVersion INTEGER NOT NULL, "
+    "MsgId INTEGER NOT NULL, Timestamp INTEGER NOT NULL, CheckSum INTEGER, Data BLOB)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS uid_seqid ON OpLog (Uid, SeqId)",
+    "CREATE TABLE IF NOT EXISTS HandledNotify (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+    "Uid INTEGER NOT NULL, Type INTEGER NOT NULL, NotifyId INTEGER NOT NULL)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS uid_typ_id ON HandledNotify (Uid, Type, NotifyId)",
+};
+
+// Columns of the design, for tables made by an older schema.
+struct Column {
+  const char* table;
+  const char* name;
+  const char* type;
+};
+constexpr Column kColumns[] = {
+    {"DeviceIdHolder", "DeviceId", "INTEGER NOT NULL DEFAULT 0"},
+    {"Player", "Uid", "INTEGER NOT NULL DEFAULT 0"},
+    {"Player", "Data", "BLOB"},
+    {"Player", "ForbiddenLoginTimes", "INTEGER"},
+    {"Player", "LastForbiddenLoginTime", "INTEGER"},
+    {"Player", "ForbiddenLoginDuration", "INTEGER"},
+    {"Player", "LastOperateAt", "INTEGER"},
+    {"Player", "IsPid", "INTEGER"},
+    {"OpLog", "Uid", "INTEGER NOT NULL DEFAULT 0"},
+    {"OpLog", "SeqId", "INTEGER NOT NULL DEFAULT 0"},
+    {"OpLog", "CfgVersion", "INTEGER NOT NULL DEFAULT 0"},
+    {"OpLog", "MsgId", "INTEGER NOT NULL DEFAULT 0"},
+    {"OpLog", "Timestamp", "INTEGER NOT NULL DEFAULT 0"},
+    {"OpLog", "CheckSum", "INTEGER"},
+    {"OpLog", "Data", "BLOB"},
+    {"HandledNotify", "Uid", "INTEGER NOT NULL DEFAULT 0"},
+    {"HandledNotify", "Type", "INTEGER NOT NULL DEFAULT 0"},
+    {"HandledNotify", "NotifyId", "INTEGER NOT NULL DEFAULT 0"},
+};
+
+constexpr const char* kOpLogColumns =
+    "SELECT Id, Uid, SeqId, CfgVersion, MsgId, Timestamp, CheckSum, Data FROM OpLog ";
+constexpr const char* kPlayerColumns =
+    "SELECT Id, Uid, Data, ForbiddenLoginTimes, LastForbiddenLoginTime, ForbiddenLoginDuration, "
+    "LastOperateAt, IsPid FROM Player ";
+
+// One prepared statement; every value is bound, never spliced into the text.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool Ok() const { return rc_ == SQLITE_OK || rc_ == SQLITE_ROW || rc_ == SQLITE_DONE; }
+  int Rc() const { return rc_; }
+
+  Statement& Bind(int64_t value) {
+    if (rc_ == SQLITE_OK) {
+      rc_ = sqlite3_bind_int64(stmt_, ++index_, value);
+    }
+    return *this;
+  }
+  Statement& Bind(const std::string& blob) {
+    if (rc_ == SQLITE_OK) {
+      rc_ = sqlite3_bind_blob(stmt_, ++index_, blob.data(), static_cast<int>(blob.size()),
+                              SQLITE_TRANSIENT);
+    }
+    return *this;
+  }
+  // Advances; true while a row is there. A failure leaves Ok() false.
+  bool Step() {
+    if (!Ok() || rc_ == SQLITE_DONE) {
+      return false;
+    }
+    rc_ = sqlite3_step(stmt_);
+    return rc_ == SQLITE_ROW;
+  }
+  // Runs a statement that returns no rows.
+  bool Run() {
+    while (Step()) {
+    }
+    return Ok();
+  }
+  int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+  std::string Blob(int column) const {
+    const void* data = sqlite3_column_blob(stmt_, column);
+    int size = sqlite3_column_bytes(stmt_, column);
+    return data != nullptr ? std::string(static_cast<const char*>(data), size) : std::string();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_OK;
+  int index_ = 0;
+};
+
+DataService::Player ReadPlayer(const Statement& s) {
+  DataService::Player player;
+  player.Id = static_cast<int32_t>(s.Int(0));
+  player.Uid = static_cast<uint32_t>(s.Int(1));
+  player.Data = s.Blob(2);
+  player.ForbiddenLoginTimes = static_cast<int32_t>(s.Int(3));
+  player.LastForbiddenLoginTime = s.Int(4);
+  player.ForbiddenLoginDuration = s.Int(5);
+  player.LastOperateAt = s.Int(6);
+  player.IsPid = s.Int(7) != 0;
+  return player;
+}
+
+DataService::OpLog ReadOpLog(const Statement& s) {
+  DataService::OpLog log;
+  log.Id = static_cast<int32_t>(s.Int(0));
+  log.Uid = static_cast<uint32_t>(s.Int(1));
+  log.SeqId = static_cast<uint32_t>(s.Int(2));
+  log.CfgVersion = static_cast<uint32_t>(s.Int(3));
+  log.MsgId = static_cast<int32_t>(s.Int(4));
+  log.Timestamp = s.Int(5);
+  log.CheckSum = static_cast<uint32_t>(s.Int(6));
+  log.Data = s.Blob(7);
+  return log;
+}
+
+bool IsCorruption(int resultCode) {
+  int primary = resultCode & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+constexpr int64_t kFirst = Consts::Uint32FirstGuard;
+constexpr int64_t kLast = Consts::Uint32LastGuard;
+
+}  // namespace
+
+std::string ResultCodeName(int resultCode) {
+  static const char* const kNames[] = {"OK",
+                                       "Error",
+                                       "Internal",
+                                       "Perm",
+                                       "Abort",
+                                       "Busy",
+                                       "Locked",
+                                       "NoMem",
+                                       "ReadOnly",
+                                       "Interrupt",
+                                       "IOError",
+                                       "Corrupt",
+                                       "NotFound",
+                                       "Full",
+                                       "CannotOpen",
+                                       "LockErr",
+                                       "Empty",
+                                       "SchemaChngd",
+                                       "TooBig",
+                                       "Constraint",
+                                       "Mismatch",
+                                       "Misuse",
+                                       "NotImplementedLFS",
+                                       "AccessDenied",
+                                       "Format",
+                                       "Range",
+                                       "NonDBFile",
+                                       "Notice",
+                                       "Warning"};
+  int primary = resultCode & 0xFF;
+  if (primary == SQLITE_ROW) {
+    return "Row";
+  }
+  if (primary == SQLITE_DONE) {
+    return "Done";
+  }
+  if (primary >= 0 && primary < static_cast<int>(std::size(kNames))) {
+    return kNames[primary];
+  }
+  return std::to_string(resultCode);
+}
+
+DataService& DataService::DB() {
+  static DataService* const store = [] {
+    auto* made = new DataService();
+    Consts::SetDeviceIdLoader([made](uint32_t pid) { return made->GetDeviceId(pid); });
+    return made;
+  }();
+  return *store;
+}
+
+Error DataService::Init() {
+  return InitWithDirAndFileName(platform::Files::PersistentDataPath() / "logic_data", DBName);
+}
+
+Error DataService::InitWithDirAndFileName(const std::filesystem::path& dataDirPath,
+                                          const std::string& databaseName) {
+  std::lock_guard lock(mutex_);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (connection_ == nullptr) {
+      std::error_code ignored;
+      std::filesystem::create_directories(dataDirPath, ignored);
+      filePath_ = dataDirPath / databaseName;
+      int rc = sqlite3_open_v2(filePath_.c_str(), &connection_,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                               nullptr);
+      if (rc != SQLITE_OK) {
+        std::string message = sqlite3_errstr(rc);
+        sqlite3_close(connection_);
+        connection_ = nullptr;
+        return Error(rc, message);
+      }
+      platform::EngineLog::Log("Final DB PATH: " + filePath_.string());
+    }
+    Error created = CreateDb();
+    // A file that is no database, or a broken one, would fail every later start: it is deleted
+    // (Failed ran the corruption rule) and made anew once.
+    if (created.Code == 0 || !IsCorruption(created.Code) || attempt == 1) {
+      return created;
+    }
+  }
+  return Error::Ok();
+}
+
+Error DataService::CreateDb() {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return Error(SQLITE_MISUSE, "no connection");
+  }
+  for (const char* sql : kSchema) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(connection_, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+      Error error(rc, message != nullptr ? message : sqlite3_errstr(rc));
+      sqlite3_free(message);
+      Failed(rc);
+      return error;
+    }
+  }
+  for (const Column& column : kColumns) {
+    int rc = sqlite3_table_column_metadata(connection_, nullptr, column.table, column.name, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+      continue;
+    }
+    std::string sql = std::string("ALTER TABLE ") + column.table + " ADD COLUMN " + column.name +
+                      " " + column.type;
+    rc = sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      Error error(rc, sqlite3_errmsg(connection_));
+      Failed(rc);
+      return error;
+    }
+  }
+  return Error::Ok();
+}
+
+void DataService::Close() {
+  std::lock_guard lock(mutex_);
+  if (connection_ != nullptr) {
+    sqlite3_close_v2(connection_);
+    connection_ = nullptr;
+  }
+}
+
+bool DataService::IsOpen() {
+  std::lock_guard lock(mutex_);
+  return connection_ != nullptr;
+}
+
+std::filesystem::path DataService::FilePath() {
+  std::lock_guard lock(mutex_);
+  return filePath_;
+}
+
+bool DataService::Failed(int resultCode) {
+  if (connection_ != nullptr) {
+    platform::EngineLog::Error(std::string(sqlite3_errstr(resultCode)) + ": " +
+                               sqlite3_errmsg(connection_));
+  }
+  if (IsCorruption(resultCode)) {
+    OnError(resultCode);
+  }
+  return false;
+}
+
+void DataService::OnError(int resultCode) {
+  std::string name = ResultCodeName(resultCode);
+  platform::EngineLog::Error("数据库错误" + name);
+  Close();
+  std::error_code error;
+  std::filesystem::remove(filePath_, error);
+  if (error) {
+    platform::EngineLog::Error("数据库出错，删除文件失败" + error.message());
+  }
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    std::error_code ignored;
+    std::filesystem::remove(filePath_.string() + suffix, ignored);
+  }
+  ForegroundHandler::EnQueueError(static_cast<int32_t>(Consts::ErrorCode::DBError), name);
+}
+
+bool DataService::Exec(const char* sql) {
+  if (connection_ == nullptr) {
+    return false;
+  }
+  int rc = sqlite3_exec(connection_, sql, nullptr, nullptr, nullptr);
+  return rc == SQLITE_OK || Failed(rc);
+}
+
+void DataService::Rollback() {
+  if (connection_ != nullptr && sqlite3_get_autocommit(connection_) == 0) {
+    sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
+Error DataService::SetDeviceId(uint32_t pid, uint32_t deviceId) {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return Error(SQLITE_MISUSE, "no connection");
+  }
+  Statement s(connection_,
+              "INSERT INTO DeviceIdHolder (Uid, DeviceId) VALUES (?, ?) "
+              "ON CONFLICT(Uid) DO UPDATE SET DeviceId = excluded.DeviceId");
+  if (!s.Bind(pid).Bind(deviceId).Run()) {
+    return Error(s.Rc(), sqlite3_errmsg(connection_));
+  }
+  return Error::Ok();
+}
+
+uint32_t DataService::GetDeviceId(uint32_t pid) {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return 0;
+  }
+  Statement s(connection_, "SELECT DeviceId FROM DeviceIdHolder WHERE Uid = ?");
+  s.Bind(pid);
+  return s.Step() ? static_cast<uint32_t>(s.Int(0)) : 0;
+}
+
+int64_t DataService::GetLastOperateAt(uint32_t pid) {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return 0;
+  }
+  Statement s(connection_, "SELECT Id, Uid, LastOperateAt FROM Player WHERE Uid = ? LIMIT 1");
+  s.Bind(pid);
+  return s.Step() ? s.Int(2) : 0;
+}
+
+std::optional<DataService::Player> DataService::GetPlayer(uint32_t pid) {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return std::nullopt;
+  }
+  Statement s(connection_, (std::string(kPlayerColumns) + "WHERE Uid = ? LIMIT 1").c_str());
+  s.Bind(pid);
+  if (s.Step()) {
+    return ReadPlayer(s);
+  }
+  if (!s.Ok()) {
+    Failed(s.Rc());
+  }
+  return std::nullopt;
+}
+
+std::optional<DataService::Player> DataService::UpdatePlayer(uint32_t pid, int64_t lastOperateAt,
+                                                             const std::string& data) {
+  if (connection_ == nullptr) {
+    return std::nullopt;
+  }
+  Statement read(connection_, (std::string(kPlayerColumns) + "WHERE Uid = ? LIMIT 1").c_str());
+  read.Bind(pid);
+  std::optional<Player> row;
+  if (read.Step()) {
+    row = ReadPlayer(read);
+  } else if (!read.Ok()) {
+    Failed(read.Rc());
+    return std::nullopt;
+  }
+  if (row) {
+    row->Data = data;
+    row->LastOperateAt = lastOperateAt;
+    Statement write(connection_,
+                    "UPDATE Player SET Uid = ?, Data = ?, ForbiddenLoginTimes = ?, "
+                    "LastForbiddenLoginTime = ?, ForbiddenLoginDuration = ?, LastOperateAt = ?, "
+                    "IsPid = ? WHERE Id = ?");
+    write.Bind(row->Uid).Bind(row->Data).Bind(row->ForbiddenLoginTimes);
+    write.Bind(row->LastForbiddenLoginTime).Bind(row->ForbiddenLoginDuration);
+    write.Bind(row->LastOperateAt).Bind(row->IsPid ? 1 : 0).Bind(row->Id);
+    if (!write.Run()) {
+      Failed(write.Rc());
+      return std::nullopt;
+    }
+    return row;
+  }
+  Player player;
+  player.Uid = pid;
+  player.Data = data;
+  player.LastOperateAt = lastOperateAt;
+  Statement insert(connection_,
+                   "INSERT INTO Player (Uid, Data, ForbiddenLoginTimes, LastForbiddenLoginTime, "
+                   "ForbiddenLoginDuration, LastOperateAt, IsPid) VALUES (?, ?, 0, 0, 0, ?, 1)");
+  if (!insert.Bind(pid).Bind(data).Bind(lastOperateAt).Run()) {
+    Failed(insert.Rc());
+    return std::nullopt;
+  }
+  player.Id = static_cast<int32_t>(sqlite3_last_insert_rowid(connection_));
+  return player;
+}
+
+std::optional<DataService::Player> DataService::UpdatePlayerWithOpLog(uint32_t pid,
+                                                                      const std::string& data,
+                                                                      OpLog& opLog) {
+  std::lock_guard lock(mutex_);
+  if (!Exec("BEGIN")) {
+    return std::nullopt;
+  }
+  // An entry stored without its record would corrupt the next load: both or neither.
+  std::optional<Player> player = UpdatePlayer(pid, opLog.Timestamp, data);
+  if (!player) {
+    Rollback();
+    return std::nullopt;
+  }
+  opLog.Uid = pid;
+  Statement insert(connection_,
+                   "INSERT INTO OpLog (Uid, SeqId, CfgVersion, MsgId, Timestamp, CheckSum, Data) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?)");
+  insert.Bind(opLog.Uid).Bind(opLog.SeqId).Bind(opLog.CfgVersion).Bind(opLog.MsgId);
+  insert.Bind(opLog.Timestamp).Bind(opLog.CheckSum).Bind(opLog.Data);
+  if (!insert.Run()) {
+    int rc = insert.Rc();
+    Rollback();
+    Failed(rc);
+    return std::nullopt;
+  }
+  int32_t rowId = static_cast<int32_t>(sqlite3_last_insert_rowid(connection_));
+  if (!Exec("COMMIT")) {
+    Rollback();
+    return std::nullopt;
+  }
+  opLog.Id = rowId;
+  return player;
+}
+
+std::optional<DataService::Player> DataService::UpdatePlayerAndClearOpLog(uint32_t pid,
+                                                                          const std::string& data) {
+  std::lock_guard lock(mutex_);
+  if (!Exec("BEGIN")) {
+    return std::nullopt;
+  }
+  std::optional<Player> player = UpdatePlayer(pid, 0, data);
+  if (!player) {
+    Rollback();
+    return std::nullopt;
+  }
+  Statement erase(connection_, "DELETE FROM OpLog WHERE Uid = ?");
+  if (!erase.Bind(pid).Run()) {
+    int rc = erase.Rc();
+    Rollback();
+    Failed(rc);
+    return std::nullopt;
+  }
+  if (!Exec("COMMIT")) {
+    Rollback();
+    return std::nullopt;
+  }
+  return player;
+}
+
+int64_t DataService::ForbiddenLogin(uint32_t pid) {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return 0;
+  }
+  Statement read(connection_,
+                 "SELECT Id, Uid, ForbiddenLoginTimes, LastForbiddenLoginTime, "
+                 "ForbiddenLoginDuration FROM Player WHERE Uid = ? LIMIT 1");
+  read.Bind(pid);
+  if (!read.Step()) {
+    if (!read.Ok()) {
+      Failed(read.Rc());
+    }
+    return 0;
+  }
+  int64_t times = read.Int(2);
+  int64_t duration = times == 0 ? 300 : times == 1 ? 3600 : (times - 1) * 86400;
+  Statement write(connection_,
+                  "UPDATE Player SET LastForbiddenLoginTime = ?, ForbiddenLoginTimes = ?, "
+                  "ForbiddenLoginDuration = ? WHERE Uid = ?");
+  write.Bind(ServerTime::GetServerTime(false) / 1000).Bind(times + 1).Bind(duration).Bind(pid);
+  if (!write.Run()) {
+    Failed(write.Rc());
+    return 0;
+  }
+  return duration;
+}
+
+void DataService::UnForbiddenLogin(uint32_t pid) {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return;
+  }
+  Statement s(connection_, "UPDATE Player SET ForbiddenLoginDuration = 0 WHERE Uid = ?");
+  if (!s.Bind(pid).Run()) {
+    Failed(s.Rc());
+  }
+}
+
+int64_t DataService::GetUserForbiddenLoginLeftTime(uint32_t pid) {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return 0;
+  }
+  Statement read(connection_,
+                 "SELECT LastForbiddenLoginTime, ForbiddenLoginDuration FROM Player WHERE Uid = ? "
+                 "LIMIT 1");
+  read.Bind(pid);
+  if (!read.Step()) {
+    if (!read.Ok()) {
+      Failed(read.Rc());
+    }
+    return 0;
+  }
+  int64_t start = read.Int(0);
+  if (start == 0) {
+    return 0;
+  }
+  // While no server time is known (-1), -1 / 1000 is 0.
+  int64_t left = start + read.Int(1) - ServerTime::GetServerTime(false) / 1000;
+  return left > 0 ? left : 0;
+}
+
+void DataService::Clear(uint32_t pid) {
+  std::lock_guard lock(mutex_);
+  if (!Exec("BEGIN")) {
+    return;
+  }
+  for (const char* sql : {"DELETE FROM Player WHERE Uid = ?", "DELETE FROM OpLog WHERE Uid = ?"}) {
+    Statement s(connection_, sql);
+    if (!s.Bind(pid).Run()) {
+      int rc = s.Rc();
+      Rollback();
+      Failed(rc);
+      return;
+    }
+  }
+  if (!Exec("COMMIT")) {
+    Rollback();
+  }
+}
+
+namespace {
+
+std::vector<DataService::OpLog> Query(sqlite3* db, const std::string& where,
+                                      std::initializer_list<int64_t> values, int& rc) {
+  std::vector<DataService::OpLog> logs;
+  Statement s(db, (std::string(kOpLogColumns) + where).c_str());
+  for (int64_t value : values) {
+    s.Bind(value);
+  }
+  while (s.Step()) {
+    logs.push_back(ReadOpLog(s));
+  }
+  rc = s.Ok() ? SQLITE_OK : s.Rc();
+  return logs;
+}
+
+}  // namespace
+
+std::vector<DataService::OpLog> DataService::GetOpLogAfter(uint32_t pid, uint32_t seqId) {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return {};
+  }
+  int rc = SQLITE_OK;
+  std::vector<OpLog> logs;
+  if (seqId > kLast) {
+    logs = Query(connection_, "WHERE Uid = ? AND SeqId > ? ORDER BY SeqId", {pid, seqId}, rc);
+    if (rc == SQLITE_OK) {
+      auto wrapped =
+          Query(connection_, "WHERE Uid = ? AND SeqId < ? ORDER BY SeqId", {pid, kFirst}, rc);
+      logs.insert(logs.end(), wrapped.begin(), wrapped.end());
+    }
+  } else if (seqId >= kFirst) {
+    logs = Query(connection_, "WHERE Uid = ? AND SeqId > ? ORDER BY SeqId", {pid, seqId}, rc);
+  } else {
+    logs = Query(connection_, "WHERE Uid = ? AND SeqId > ? AND SeqId <= ? ORDER BY SeqId",
+                 {pid, seqId, kLast}, rc);
+  }
+  if (rc != SQLITE_OK) {
+    Failed(rc);
+    return {};
+  }
+  return logs;
+}
+
+std::vector<DataService::OpLog> DataService::GetAllOpLog(uint32_t pid) {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return {};
+  }
+  Statement top(connection_, "SELECT MAX(SeqId), COUNT(*) FROM OpLog WHERE Uid = ?");
+  top.Bind(pid);
+  if (!top.Step()) {
+    Failed(top.Rc());
+    return {};
+  }
+  if (top.Int(1) == 0) {
+    return {};
+  }
+  int rc = SQLITE_OK;
+  std::vector<OpLog> logs;
+  if (top.Int(0) == 0xFFFFFFFF) {
+    logs = Query(connection_, "WHERE Uid = ? AND SeqId > ? ORDER BY SeqId", {pid, kLast}, rc);
+    if (rc == SQLITE_OK) {
+      auto wrapped =
+          Query(connection_, "WHERE Uid = ? AND SeqId < ? ORDER BY SeqId", {pid, kFirst}, rc);
+      logs.insert(logs.end(), wrapped.begin(), wrapped.end());
+    }
+  } else {
+    logs = Query(connection_, "WHERE Uid = ? ORDER BY SeqId", {pid}, rc);
+  }
+  if (rc != SQLITE_OK) {
+    Failed(rc);
+    return {};
+  }
+  return logs;
+}
+
+void DataService::DeleteOpLog(uint32_t pid, uint32_t seqId) {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return;
+  }
+  const char* sql = nullptr;
+  std::vector<int64_t> values;
+  if (seqId < kFirst) {
+    sql = "DELETE FROM OpLog WHERE Uid = ? AND (SeqId <= ? OR SeqId > ?)";
+    values = {pid, seqId, kLast};
+  } else if (seqId <= kLast) {
+    sql = "DELETE FROM OpLog WHERE Uid = ? AND SeqId <= ?";
+    values = {pid, seqId};
+  } else {
+    sql = "DELETE FROM OpLog WHERE Uid = ? AND SeqId >= ? AND SeqId <= ?";
+    values = {pid, kFirst, seqId};
+  }
+  Statement s(connection_, sql);
+  for (int64_t value : values) {
+    s.Bind(value);
+  }
+  if (!s.Run()) {
+    Failed(s.Rc());
+  }
+}
+
+void DataService::AddHandledNotify(uint32_t pid, int32_t type, int64_t notifyId) {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return;
+  }
+  Statement s(connection_, "INSERT INTO HandledNotify (Uid, Type, NotifyId) VALUES (?, ?, ?)");
+  if (!s.Bind(pid).Bind(type).Bind(notifyId).Run()) {
+    Failed(s.Rc());  // a notice recorded before violates uid_typ_id
+  }
+}
+
+bool DataService::IsNotifyHandled(uint32_t pid, int32_t type, int64_t notifyId) {
+  std::lock_guard lock(mutex_);
+  if (connection_ == nullptr) {
+    return false;
+  }
+  Statement s(connection_,
+              "SELECT 1 FROM HandledNotify WHERE Uid = ? AND Type = ? AND NotifyId = ? LIMIT 1");
+  s.Bind(pid).Bind(type).Bind(notifyId);
+  if (s.Step()) {
+    return true;
+  }
+  if (!s.Ok()) {
+    Failed(s.Rc());
+  }
+  return false;
+}
+
+void DataService::UpdateUserId(uint32_t oldId, uint32_t newId) {
+  std::lock_guard lock(mutex_);
+  if (!Exec("BEGIN")) {
+    return;
+  }
+  std::optional<Player> row = GetPlayer(oldId);
+  if (connection_ == nullptr) {
+    return;
+  }
+  if (!row || row->IsPid) {
+    Exec("COMMIT");
+    return;
+  }
+  for (const char* sql : {"UPDATE DeviceIdHolder SET Uid = ? WHERE Uid = ?",
+                          "UPDATE Player SET Uid = ?, IsPid = 1 WHERE Uid = ?",
+                          "UPDATE OpLog SET Uid = ? WHERE Uid = ?",
+                          "UPDATE HandledNotify SET Uid = ? WHERE Uid = ?"}) {
+    Statement s(connection_, sql);
+    if (!s.Bind(newId).Bind(oldId).Run()) {
+      int rc = s.Rc();
+      Rollback();
+      Failed(rc);
+      return;
+    }
+  }
+  if (!Exec("COMMIT")) {
+    Rollback();
+  }
+}
+
+}  // namespace backend
