@@ -25,9 +25,7 @@ return function(player, req, ts)
   end
   player.fast_time_at = ts
   for _, tree in pairs(player.planting_trees) do
-    if tree.level > 0 then
-      tree.last_fruit_mature_time = ts
-    end
+    tree.last_fruit_mature_time = ts
   end
   missions.addProgress(player, kMissionFastTime, 1, ts)
   return { start_at = ts, refresh_sync = refresh.run(player, ts) }

@@ -16,16 +16,6 @@ namespace {
 using platform::LuaTable;
 using platform::LuaValue;
 
-std::optional<std::string> ReadRule(const std::string& name) {
-  std::ifstream in(testing_support::SourceDir() / "standin/rules" / (name + ".lua"));
-  if (!in) {
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The farm operations join the loader's table when it does not list them yet; a request the
 // loader does know never reaches this path.
 constexpr const char* kRegisterFarmOperations = R"(
@@ -60,6 +50,16 @@ void* SharedHost() {
 
 }  // namespace
 
+std::optional<std::string> ReadRuleScript(const std::string& name) {
+  std::ifstream in(testing_support::SourceDir() / "standin/rules" / (name + ".lua"));
+  if (!in) {
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 void RulesFixture::SetUp() {
   host_ = SharedHost();
   err_ = ErrNew();
@@ -72,7 +72,7 @@ void RulesFixture::SetUp() {
   }
   lua_.SetGlobal("msgIDHandlerMap", LuaValue(names));
   lua_.SetGlobal("IsServer", LuaValue(false));
-  lua_.AddLoader(ReadRule);
+  lua_.AddLoader(ReadRuleScript);
   auto lock = lua_.Lock();
   Init(host_, lua_.Raw());
   lua_.DoString("require 'loader'", "chunk");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +16,9 @@ class Message;
 }
 
 namespace game_test {
+
+// The text of the committed rule script `name`.lua, for a Lua state's module loader.
+std::optional<std::string> ReadRuleScript(const std::string& name);
 
 // The outcome of one operation through the rules library.
 struct RuleResult {
