@@ -18,8 +18,7 @@ struct State {
   protocol::Player userData;
   int64_t nextRefreshTime = 0;
   std::map<int32_t, int64_t> storeRefreshTime;
-  std::map<int32_t, int64_t> missionRefreshTime;
-  std::map<int32_t, bool> isMissionCompleteDic;
+  MissionModel missionModel;
 };
 
 State& TheState() {
@@ -79,11 +78,8 @@ int64_t& GlobalData::nextRefreshTime() {
 std::map<int32_t, int64_t>& GlobalData::storeRefreshTime() {
   return TheState().storeRefreshTime;
 }
-std::map<int32_t, int64_t>& GlobalData::missionRefreshTime() {
-  return TheState().missionRefreshTime;
-}
-std::map<int32_t, bool>& GlobalData::isMissionCompleteDic() {
-  return TheState().isMissionCompleteDic;
+MissionModel& GlobalData::missionModel() {
+  return TheState().missionModel;
 }
 
 void GlobalData::InitFromServer(const protocol::Player& player) {
@@ -94,11 +90,11 @@ void GlobalData::InitFromServer(const protocol::Player& player) {
   for (int32_t type = 0; type < kStoreTypeCount; ++type) {
     state.storeRefreshTime[type] = 0;
   }
-  state.missionRefreshTime.clear();
-  state.isMissionCompleteDic.clear();
+  state.missionModel.missionRefreshTime.clear();
+  state.missionModel.isMissionCompleteDic.clear();
   for (int32_t type = 0; type < kMissionTypeCount; ++type) {
-    state.missionRefreshTime[type] = 0;
-    state.isMissionCompleteDic[type] = false;
+    state.missionModel.missionRefreshTime[type] = 0;
+    state.missionModel.isMissionCompleteDic[type] = false;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "game/mission/mission_model.h"
 #include "protocol/gs.pb.h"
 #include "protocol/player_db_data.pb.h"
 
@@ -23,13 +24,13 @@ class GlobalData {
   static protocol::Player& userData();
   // Seconds; 0 after login, -1 while the refresh request is out.
   static int64_t& nextRefreshTime();
-  // StoreType and Protocol.MissionType to seconds, with the same 0 and -1.
+  // StoreType to seconds, with the same 0 and -1.
   static std::map<int32_t, int64_t>& storeRefreshTime();
-  static std::map<int32_t, int64_t>& missionRefreshTime();
-  // Protocol.MissionType to whether a row of it waits for its reward claim.
-  static std::map<int32_t, bool>& isMissionCompleteDic();
+  // The mission rows with their reset times and completion flags.
+  static MissionModel& missionModel();
 
-  // Replaces the working copy and resets the refresh times and completion flags.
+  // Replaces the working copy and resets the refresh times and the missions' reset times and
+  // completion flags; the rows stay until the next fetch of their type.
   static void InitFromServer(const protocol::Player& player);
 
   static int32_t EnergyNow();

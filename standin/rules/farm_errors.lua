@@ -25,6 +25,11 @@ return {
   TutorialOver = 2022,
   BadRequest = 2023,
   BadConfig = 2024,
+  LockedLevel = 2025,
+  NoPuzzle = 2026,
+  ChainRefused = 2027,
+  GoalsNotMet = 2028,
+  BadPuzzle = 2029,
   NoTree = 1004,
   BadFruitType = 1001,
 }

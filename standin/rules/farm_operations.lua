@@ -20,4 +20,6 @@ return {
   GetMissionReward = require("op_get_mission_reward"),
   FastMature = require("op_fast_mature"),
   GetVoteReward = require("op_get_vote_reward"),
+  StartSow = require("op_start_sow"),
+  FinishSow = require("op_finish_sow"),
 }

@@ -6,6 +6,9 @@ local formulas = require("farm_formulas")
 local items = require("farm_items")
 
 return function(player, req, ts)
+  if #player.rand_seq_for_sow == 0 then
+    return nil, errors.NoPuzzle, "no puzzle is running"
+  end
   local answer = {}
   if req.use_ads then
     if player.added_step > 0 then

@@ -214,7 +214,16 @@ function probe(fruitType, count, now)
   return f.fruitPrice(player, fruitType, tree.level, false), f.matureTimeMs(player, fruitType,
       tree.level, false), taken, last, f.cycleMs(player, tree, now), f.energyNow(player, now),
       f.isFastTimeNow(player, now), f.stars(player), f.goldWithTime(player, 3600),
-      f.autoPickMs(player)
+      f.autoPickMs(player), pick(fruitType, count, now)
+end
+-- The harvest the rules answer for the same pick (the client asks for 0 or 1), on a copy.
+function pick(fruitType, count, now)
+  if count > 1 then
+    return false, false
+  end
+  local copy = require("player_store").copy(player)
+  local resp = require("harvest_rules")(copy, { type = fruitType, num = count }, now)
+  return resp.items[1].gold.gold_delta, resp.tree[1].last_fruit_mature_time
 end
 )";
 
@@ -249,7 +258,7 @@ TEST_P(FormulaAgreementTest, ClientAndScriptsAgreeOnRandomRecords) {
     SCOPED_TRACE("round " + std::to_string(round));
 
     auto lua = Probe(player, type, count, now);
-    ASSERT_EQ(lua.size(), 10u);
+    ASSERT_EQ(lua.size(), 12u);
     auto step = game::farm::PlantTreeBeforePick(config_, player, tree, count, now);
     EXPECT_EQ(lua[0].AsInteger(),
               game::farm::FruitPrice(config_, player, type, tree.level(), false));
@@ -263,6 +272,12 @@ TEST_P(FormulaAgreementTest, ClientAndScriptsAgreeOnRandomRecords) {
     EXPECT_EQ(lua[7].AsInteger(), game::farm::StarNow(player));
     EXPECT_EQ(lua[8].AsInteger(), game::farm::GoldWithTime(config_, player, 3600));
     EXPECT_EQ(lua[9].AsInteger(), game::farm::AutoPickMsDuration(config_, player, false));
+    // The picked gold and the tree the harvest answers are the client's own advance.
+    if (count <= 1) {
+      EXPECT_EQ(lua[10].AsInteger(),
+                step.taken * game::farm::FruitPrice(config_, player, type, tree.level(), false));
+      EXPECT_EQ(lua[11].AsInteger(), step.lastFruitMatureTime);
+    }
   }
 }
 

@@ -177,14 +177,14 @@ TEST_F(GlobalDataTest, APurchaseFindsItsOfferAgainAfterTheShopWasRefreshed) {
 TEST_F(GlobalDataTest, ALoginResetsTheRefreshTimesAndTheWarehouseIsMadeOnFirstCount) {
   GlobalData::nextRefreshTime() = 5;
   GlobalData::storeRefreshTime()[1] = -1;
-  GlobalData::missionRefreshTime()[1] = 99;
-  GlobalData::isMissionCompleteDic()[2] = true;
+  GlobalData::missionModel().missionRefreshTime[1] = 99;
+  GlobalData::missionModel().isMissionCompleteDic[2] = true;
   GlobalData::InitFromServer(protocol::Player());
   EXPECT_EQ(GlobalData::nextRefreshTime(), 0);
   EXPECT_EQ(GlobalData::storeRefreshTime(), (std::map<int32_t, int64_t>{{0, 0}, {1, 0}, {2, 0}}));
-  EXPECT_EQ(GlobalData::missionRefreshTime().size(), 5u);
-  EXPECT_EQ(GlobalData::missionRefreshTime().at(1), 0);
-  EXPECT_FALSE(GlobalData::isMissionCompleteDic().at(2));
+  EXPECT_EQ(GlobalData::missionModel().missionRefreshTime.size(), 5u);
+  EXPECT_EQ(GlobalData::missionModel().missionRefreshTime.at(1), 0);
+  EXPECT_FALSE(GlobalData::missionModel().isMissionCompleteDic.at(2));
 
   EXPECT_FALSE(GlobalData::userData().has_warehouse());
   EXPECT_EQ(GlobalData::TreeCount(3), 0);

@@ -2,6 +2,7 @@
 
 #include <google/protobuf/message.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -51,13 +52,19 @@ void* SharedHost() {
 }  // namespace
 
 std::optional<std::string> ReadRuleScript(const std::string& name) {
-  std::ifstream in(testing_support::SourceDir() / "standin/rules" / (name + ".lua"));
-  if (!in) {
-    return std::nullopt;
+  // A module of a sub-folder is installed flat with its folder as a dotted prefix
+  // ("sow.board"), so both spellings find the committed file.
+  std::string nested = name;
+  std::replace(nested.begin(), nested.end(), '.', '/');
+  for (const std::string& candidate : {name, nested}) {
+    std::ifstream in(testing_support::SourceDir() / "standin/rules" / (candidate + ".lua"));
+    if (in) {
+      std::stringstream text;
+      text << in.rdbuf();
+      return text.str();
+    }
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return std::nullopt;
 }
 
 void RulesFixture::SetUp() {

@@ -271,6 +271,7 @@ TEST_F(RulesOperationsTest, AddStepGivesTheAllowanceOnceByAdThenForDiamonds) {
   Player player;
   player.set_diamond(15);
   (*player.mutable_item_level())[6] = 2;
+  player.add_rand_seq_for_sow(5);  // a puzzle runs
   Load(player);
 
   protocol::AddStepReq ads;
@@ -384,6 +385,142 @@ TEST_F(RulesOperationsTest, SettingsVoteAndJsonMessages) {
   EXPECT_EQ(saved.client_setting().at("GuidePlantTree"), 1);
   EXPECT_TRUE(saved.voted());
   EXPECT_EQ(saved.diamond(), 50);
+}
+
+// Plays a board of the scripts' own model greedily: each step the longest chain (up to five
+// pieces) of a type whose goal is still open, else of any type.
+constexpr const char* kSolver = R"(
+local board = require("sow.board")
+function solve(seq, goals, steps)
+  local b = assert(board.new(seq, goals, steps))
+  local chains = {}
+  local function search(path, best)
+    if #path >= 3 and (best.path == nil or #path > #best.path) then
+      best.path = { table.unpack(path) }
+    end
+    if #path == 5 then return end
+    local last = path[#path]
+    local t = b:piece(last.x, last.y)
+    for dx = -1, 1 do
+      for dy = -1, 1 do
+        local x, y = last.x + dx, last.y + dy
+        local fresh = b:piece(x, y) == t
+        for _, p in ipairs(path) do
+          if p.x == x and p.y == y then fresh = false end
+        end
+        if fresh then
+          path[#path + 1] = { x = x, y = y }
+          search(path, best)
+          path[#path] = nil
+        end
+      end
+    end
+  end
+  while not b.finished and b.steps > 0 do
+    local wanted, any = {}, {}
+    for x = 0, 5 do
+      for y = 0, 4 do
+        local t = b:piece(x, y)
+        local target = b.removed[t + 1] < b.goals[t + 1] and wanted or any
+        search({ { x = x, y = y } }, target)
+      end
+    end
+    local chain = wanted.path or any.path
+    if chain == nil then break end
+    assert(b:play(chain))
+    chains[#chains + 1] = chain
+  end
+  return chains, b.finished
+end
+)";
+
+class RulesSowTest : public RulesFixture {
+ protected:
+  // The chains that win the puzzle of the saved record's sequence.
+  protocol::FinishSowReq Win(int steps) {
+    Lua().DoString(kSolver, "solver");
+    Player saved = Saved();
+    platform::LuaTable seq;
+    for (int i = 0; i < saved.rand_seq_for_sow_size(); ++i) {
+      seq.items[i + 1] = platform::LuaValue(static_cast<int64_t>(saved.rand_seq_for_sow(i)));
+    }
+    platform::LuaTable goals;
+    goals.items = {{1, 12}, {2, 9}, {3, 0}, {4, 0}};  // the apple's goals
+    auto solved = Lua().GetGlobalRef("solve")->Call(
+        {platform::LuaValue(seq), platform::LuaValue(goals), platform::LuaValue(steps)});
+    EXPECT_TRUE(solved.at(1).AsBool()) << "the greedy player lost this board";
+    protocol::FinishSowReq req;
+    for (const auto& [i, chain] : solved.at(0).AsTable().items) {
+      auto* operation = req.add_operations();
+      for (const auto& [j, point] : chain.AsTable().items) {
+        auto* p = operation->add_points();
+        p->set_x(static_cast<int32_t>(point.Field("x")->AsInteger()));
+        p->set_y(static_cast<int32_t>(point.Field("y")->AsInteger()));
+      }
+    }
+    return req;
+  }
+};
+
+TEST_F(RulesSowTest, AWonMapPuzzleGrantsItsSaplingOnce) {
+  Load(Player());  // a new player: full energy, the tutorial's first puzzle sows apples
+  protocol::StartSowReq start;
+  auto started = Handle(protocol::StartSow, start);
+  ASSERT_EQ(started.code, 0) << started.msg;
+  auto resp = started.As<protocol::StartSowResp>();
+  EXPECT_EQ(resp.fruit_type(), 1);
+  ASSERT_EQ(resp.rand_seq_size(), 32);
+  for (uint64_t value : resp.rand_seq()) {
+    EXPECT_LT(value & 0xFFFFFFFFu, 0x80000000u);
+  }
+  ASSERT_EQ(resp.items_size(), 1);
+  EXPECT_EQ(resp.items(0).energy().energy_delta(), -1);
+  EXPECT_EQ(resp.items(0).energy().energy(), 0);
+  EXPECT_EQ(resp.items(0).energy().energy_ts(), kNow / 1000 - 39 * 300);
+  EXPECT_TRUE(resp.has_refresh_sync());
+
+  protocol::FinishSowReq won = Win(20);
+  protocol::FinishSowReq tampered = won;
+  tampered.mutable_operations(0)->mutable_points()->SwapElements(0, 2);
+  tampered.mutable_operations(0)->mutable_points(1)->set_x(5);
+  tampered.mutable_operations(0)->mutable_points(1)->set_y(4);
+  EXPECT_EQ(Handle(protocol::FinishSow, tampered).code, 2027);
+  protocol::FinishSowReq unfinished = won;
+  unfinished.mutable_operations()->RemoveLast();
+  EXPECT_EQ(Handle(protocol::FinishSow, unfinished).code, 2028);
+
+  auto finished = Handle(protocol::FinishSow, won);
+  ASSERT_EQ(finished.code, 0) << finished.msg;
+  auto items = finished.As<protocol::FinishSowResp>().items();
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0].tree().tree().type(), 1);
+  EXPECT_EQ(items[0].tree().tree().num(), 1);
+  EXPECT_EQ(Notified(), (std::vector<std::tuple<int, int, int>>{{1, 2, 1}, {2, 2, 1}, {3, 2, 1}}));
+
+  Player saved = Saved();
+  EXPECT_EQ(saved.warehouse().trees().at(1).num(), 1);
+  EXPECT_EQ(saved.rand_seq_for_sow_size(), 0);
+  EXPECT_EQ(Handle(protocol::FinishSow, won).code, 2026);  // a win is paid once
+}
+
+TEST_F(RulesSowTest, AnActivityPuzzlePaidWithDiamondsCountsItsUse) {
+  Player player;
+  player.set_diamond(25);
+  Load(player);
+  protocol::StartSowReq start;
+  start.set_type_id(1001);
+  start.set_currency_type(2);
+  auto started = Handle(protocol::StartSow, start);
+  ASSERT_EQ(started.code, 0) << started.msg;
+  auto resp = started.As<protocol::StartSowResp>();
+  EXPECT_EQ(resp.fruit_type(), 1001);
+  EXPECT_EQ(resp.items(0).diamond().diamond(), 5);
+  Player saved = Saved();
+  EXPECT_EQ(saved.activities_times().at(1001).diamond(), 1);
+  EXPECT_EQ(saved.growing_fruit_type(), 1001);
+  // The same record starts the same board again on the server's replay.
+  Load(player);
+  EXPECT_EQ(Handle(protocol::StartSow, start).response, started.response);
 }
 
 // Every refusal answers its positive code and leaves the record exactly as it was.
@@ -531,8 +668,35 @@ const Refusal kRefusals[] = {
      2023},
     {"ShopRefreshWithoutDiamonds", [](Player& p) { p.set_diamond(9); }, protocol::RefreshStoreItem,
      Make<protocol::RefreshStoreItemReq>([](auto& r) { r.set_type(protocol::StoreCommon); }), 2002},
-    {"StepsWithoutDiamonds", [](Player& p) { p.set_diamond(9); }, protocol::AddStep,
-     Make<protocol::AddStepReq>(), 2002},
+    {"StepsWithoutDiamonds",
+     [](Player& p) {
+       p.set_diamond(9);
+       p.add_rand_seq_for_sow(5);
+     },
+     protocol::AddStep, Make<protocol::AddStepReq>(), 2002},
+    {"StepsOutsideAPuzzle", Rich, protocol::AddStep,
+     Make<protocol::AddStepReq>([](auto& r) { r.set_use_ads(true); }), 2026},
+    {"FinishWithoutAPuzzle", Rich, protocol::FinishSow, Make<protocol::FinishSowReq>(), 2026},
+    {"LockedMapLevel", Rich, protocol::StartSow,
+     Make<protocol::StartSowReq>([](auto& r) { r.set_mapid(1); }), 2025},
+    {"MapLevelWithoutEnergy", [](Player& p) { p.set_energy_ts(RulesFixture::kNow / 1000); },
+     protocol::StartSow, Make<protocol::StartSowReq>(), 2004},
+    {"UnknownMapLevel", Rich, protocol::StartSow,
+     Make<protocol::StartSowReq>([](auto& r) { r.set_mapid(30); }), 2023},
+    {"ActivityWithoutFreeUses",
+     [](Player& p) {
+       Rich(p);
+       (*p.mutable_activities_times())[1001].set_free(1);
+     },
+     protocol::StartSow, Make<protocol::StartSowReq>([](auto& r) { r.set_type_id(1001); }), 2010},
+    {"ActivityWithoutDiamonds", [](Player& p) { p.set_diamond(19); }, protocol::StartSow,
+     Make<protocol::StartSowReq>([](auto& r) {
+       r.set_type_id(1001);
+       r.set_currency_type(2);
+     }),
+     2002},
+    {"ActivityOfACommonFruit", Rich, protocol::StartSow,
+     Make<protocol::StartSowReq>([](auto& r) { r.set_type_id(5); }), 1001},
     {"UnknownMissionType", Rich, protocol::GetMissionProgress,
      Make<protocol::GetMissionProgressReq>([](auto& r) { r.set_type(4); }), 2015},
     {"UnknownMission", Rich, protocol::GetMissionReward,
