@@ -1,5 +1,10 @@
 -- The farm's operations by their message name, for the loader to register.
 return {
+  FixData = require("op_fix_data"),
+  Echo = require("op_echo"),
+  AddTree = require("op_add_tree"),
+  PlantTree = require("op_plant_tree"),
+  HarvestFruits = require("harvest_rules"),
   GetObject = require("op_get_object"),
   DeleteEmail = require("op_delete_email"),
   MarkEmailRead = require("op_mark_email_read"),

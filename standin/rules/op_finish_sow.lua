@@ -10,7 +10,7 @@ local util = require("rules_util")
 local kMissionSow = 2
 
 return function(player, req, ts)
-  local board = require("sow.board")
+  local board = require("sow_board")
   if #player.rand_seq_for_sow == 0 then
     return nil, errors.NoPuzzle, "no puzzle is running"
   end

@@ -75,7 +75,7 @@ local function activityFruit(player, req)
 end
 
 return function(player, req, ts)
-  local board = require("sow.board")
+  local board = require("sow_board")
   local block = refresh.run(player, ts)
   local fruitType, changed, msg
   if req.type_id == 0 then

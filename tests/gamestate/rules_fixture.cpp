@@ -2,7 +2,6 @@
 
 #include <google/protobuf/message.h>
 
-#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -17,25 +16,8 @@ namespace {
 using platform::LuaTable;
 using platform::LuaValue;
 
-// The farm operations join the loader's table when it does not list them yet; a request the
-// loader does know never reaches this path.
-constexpr const char* kRegisterFarmOperations = R"(
-local store = require("player_store")
-local farm = require("farm_operations")
-local loaderHandle = HandleMsg
-function HandleMsg(pid, name, req, ts)
-  local resp, code, msg = loaderHandle(pid, name, req, ts)
-  if code ~= 10000 or farm[name] == nil then
-    return resp, code, msg
-  end
-  local working = store.copy(store.get(pid))
-  resp, code, msg = farm[name](working, req, ts)
-  if code ~= nil and code ~= 0 then
-    return resp, code, msg
-  end
-  store.put(pid, working)
-  return resp
-end
+// Mission progress posted by the rules is recorded for the tests to read.
+constexpr const char* kRecordNotices = R"(
 notified = {}
 ForegroundHandler = {
   NotifyMissionProgress = function(type, key, progress)
@@ -52,19 +34,13 @@ void* SharedHost() {
 }  // namespace
 
 std::optional<std::string> ReadRuleScript(const std::string& name) {
-  // A module of a sub-folder is installed flat with its folder as a dotted prefix
-  // ("sow.board"), so both spellings find the committed file.
-  std::string nested = name;
-  std::replace(nested.begin(), nested.end(), '.', '/');
-  for (const std::string& candidate : {name, nested}) {
-    std::ifstream in(testing_support::SourceDir() / "standin/rules" / (candidate + ".lua"));
-    if (in) {
-      std::stringstream text;
-      text << in.rdbuf();
-      return text.str();
-    }
+  std::ifstream in(testing_support::SourceDir() / "standin/rules" / (name + ".lua"));
+  if (!in) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 void RulesFixture::SetUp() {
@@ -83,7 +59,7 @@ void RulesFixture::SetUp() {
   auto lock = lua_.Lock();
   Init(host_, lua_.Raw());
   lua_.DoString("require 'loader'", "chunk");
-  lua_.DoString(kRegisterFarmOperations, "register");
+  lua_.DoString(kRecordNotices, "notices");
 }
 
 void RulesFixture::TearDown() {

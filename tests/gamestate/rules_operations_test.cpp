@@ -390,7 +390,7 @@ TEST_F(RulesOperationsTest, SettingsVoteAndJsonMessages) {
 // Plays a board of the scripts' own model greedily: each step the longest chain (up to five
 // pieces) of a type whose goal is still open, else of any type.
 constexpr const char* kSolver = R"(
-local board = require("sow.board")
+local board = require("sow_board")
 function solve(seq, goals, steps)
   local b = assert(board.new(seq, goals, steps))
   local chains = {}
