@@ -178,16 +178,19 @@ platform::Task UserData::UserDataReq(bool isNetworkOk,
     co_return;
   }
   auto outcome = std::make_shared<LoginOutcome>();
-  co_await Http::UserDataReq(
-      local ? kTimeoutWithLocalS : kTimeoutWithoutLocalS,
+  std::function<void(const protocol::UserDataResp&)> answered =
       [outcome](const protocol::UserDataResp& answer) {
         outcome->answered = true;
         outcome->answer = answer;
-      },
-      [outcome](int32_t code, const std::string& msg) {
-        outcome->code = code;
-        outcome->msg = msg;
-      });
+      };
+  OnError failed = [outcome](int32_t code, const std::string& msg) {
+    outcome->code = code;
+    outcome->msg = msg;
+  };
+  // A named task: temporaries inside a co_await expression are not safe with this compiler.
+  platform::Task call = Http::UserDataReq(local ? kTimeoutWithLocalS : kTimeoutWithoutLocalS,
+                                          std::move(answered), std::move(failed));
+  co_await std::move(call);
   if (!local) {
     if (outcome->answered) {
       AnswerWithoutLocal(outcome->answer, std::move(onSuccess), onError);

@@ -91,14 +91,15 @@ platform::Task Http::UserDataReq(int32_t timeoutS,
   req.set_channel(Consts::Channel());
   req.set_device_id(Consts::DeviceId());
   auto answer = std::make_shared<protocol::UserDataResp>();
-  co_await CommonSyncReq(
-      static_cast<int32_t>(protocol::UserData), req, timeoutS, *answer,
-      [answer, onSuccess] {
-        if (onSuccess) {
-          onSuccess(*answer);
-        }
-      },
-      onError);
+  std::function<void()> delivered = [answer, onSuccess] {
+    if (onSuccess) {
+      onSuccess(*answer);
+    }
+  };
+  // A named task: temporaries inside a co_await expression are not safe with this compiler.
+  platform::Task call = CommonSyncReq(static_cast<int32_t>(protocol::UserData), req, timeoutS,
+                                      *answer, std::move(delivered), onError);
+  co_await std::move(call);
 }
 
 platform::Task Http::CommonSyncReq(int32_t msgId, const google::protobuf::Message& msg,
@@ -117,7 +118,8 @@ platform::Task Http::CommonSyncReq(int32_t msgId, const google::protobuf::Messag
       BuildSyncOpLogBatchReq(msgId, msg.SerializeAsString(), 0, 0).SerializeAsString();
   std::shared_ptr<platform::HttpCall> call =
       platform::HttpClient::Shared().Send(MakeRequest(body, timeoutS > 0 ? timeoutS : 30));
-  co_await platform::WaitUntil([call] { return call->Done(); });
+  platform::WaitUntil answered([call] { return call->Done(); });
+  co_await answered;
   const platform::HttpResult& result = call->Result();
   if (!result.Succeeded()) {
     platform::EngineLog::Log(result.error);

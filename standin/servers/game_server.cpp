@@ -98,6 +98,7 @@ bool GameServer::Start(const Options& options, std::string* error) {
   http_->set_payload_max_length(options_.maxRequestBytes);
   http_->set_read_timeout(10, 0);
   http_->set_write_timeout(10, 0);
+  http_->set_keep_alive_timeout(1);
   http_->Post("/",
               [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
   port_ = options_.port == 0
@@ -122,6 +123,11 @@ void GameServer::Stop() {
   http_.reset();
 }
 
+void GameServer::SetObserver(std::function<void(const httplib::Request& req)> observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
+}
+
 void GameServer::Handle(const httplib::Request& req, httplib::Response& res) {
   const std::string uidText = req.get_header_value("Uid");
   char* end = nullptr;
@@ -140,6 +146,9 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res) {
     return;
   }
   std::lock_guard lock(mutex_);
+  if (observer_) {
+    observer_(req);
+  }
   if (batch.log_logs_size() == 1 && batch.log_logs(0).msg_id() == kUserData) {
     Login(*pid, batch.log_logs(0).data(), res);
   } else {
@@ -209,7 +218,8 @@ void GameServer::Upload(uint32_t pid, const std::string& body, httplib::Response
       break;
     }
     GameRules::Outcome outcome = rules_->Handle(pid, item.msg_id(), item.data(), item.timestamp());
-    if (outcome.code == 0 && outcome.checkSum != item.check_sum()) {
+    // Check sum 0: the client ran no rules before sending (a server-first operation).
+    if (outcome.code == 0 && item.check_sum() != 0 && outcome.checkSum != item.check_sum()) {
       outcome.code = kCheckSumMismatch;
       outcome.msg = "check sum mismatch in operation " + std::to_string(item.seq_id());
       // The rules applied it: replay the accepted ones again from the stored record.

@@ -54,6 +54,8 @@ class GameServer {
   std::string BaseUrl() const;  // "https://127.0.0.1:PORT"
   std::filesystem::path CaFile() const { return caFile_; }
   GameStore& Store() { return *store_; }
+  // Sees every authenticated request before it is handled (tests).
+  void SetObserver(std::function<void(const httplib::Request& req)> observer);
 
  private:
   void Handle(const httplib::Request& req, httplib::Response& res);
@@ -66,7 +68,8 @@ class GameServer {
   std::unique_ptr<GameRules> rules_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
-  std::mutex mutex_;  // one exchange at a time
+  std::mutex mutex_;                                           // one exchange at a time
+  std::function<void(const httplib::Request& req)> observer_;  // guarded by mutex_
   std::filesystem::path caFile_;
   int port_ = 0;
 };
