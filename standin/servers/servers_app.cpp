@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 #include "standin/servers/game_server.h"
 #include "standin/servers/services_server.h"
 #include "standin/servers/services_store.h"
@@ -47,6 +49,10 @@ bool ServersApp::Start(const Options& options, std::string* error) {
     return false;
   }
   thread_ = std::thread([server = http_.get()] { server->listen_after_bind(); });
+  // Until the accept loop runs, a stop would not reach it: wait for it before answering.
+  while (!http_->is_running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return true;
 }
 
