@@ -201,3 +201,24 @@ TEST(GatewayStartTest, AFailedLuaStartLeavesNothingRunning) {
 
 }  // namespace
 }  // namespace road_test
+
+namespace road_test {
+namespace {
+
+TEST_F(GatewayTest, AServerFirstRequestWhoseExchangeFailsGivesItsIdBack) {
+  backend::Consts::InitHostPort("http://127.0.0.1:1");
+  std::optional<backend::CommonResp<protocol::EchoResp>> result;
+  protocol::EchoReq req;
+  protocol::Gs::EchoSrvFst(req,
+                           [&](backend::CommonResp<protocol::EchoResp> resp) { result = resp; });
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(result->Error.Code, -3);
+  EXPECT_EQ(result->Error.Msg, "网络不佳");
+  EXPECT_EQ(backend::Consts::SeqId(), 0u);
+  EXPECT_EQ(backend::OpLogManager::GetQueueLen(), 0u);
+  EXPECT_TRUE(DataService::DB().GetAllOpLog(pid_).empty());
+  EXPECT_FALSE(backend::Api::InRequest());
+}
+
+}  // namespace
+}  // namespace road_test
