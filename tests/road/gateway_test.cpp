@@ -132,6 +132,13 @@ TEST_F(GatewayTest, TheClockCheckHoldsTheRequestUntilTheServerClockCatchesUp) {
   EXPECT_FALSE(code.has_value());
   EXPECT_TRUE(Api::InRequest());
   EXPECT_TRUE(OpLogManager::SyncTimeEnabled());
+  // One wake-up entry per check: at once, after 1 s and after 2 s (the server cannot be reached,
+  // so they stay queued).
+  int markers = 0;
+  for (const OpLog& entry : OpLogManager::Snapshot()) {
+    markers += entry.Id == -1 ? 1 : 0;
+  }
+  EXPECT_EQ(markers, 3);
   EXPECT_GE(log_.Count(platform::LogType::Error), 3);
   deviceMs_ += 1;
   ASSERT_TRUE(RunUntil([&] { return code.has_value(); }));
@@ -186,6 +193,24 @@ TEST_F(GatewayTest, StoppingTheBackEndCompletesTheWaitingRequestAndFreesTheGatew
   // A request while the back end is stopped fails at once instead of hanging.
   backend::ServerTime::setLastOpTime(0);
   EXPECT_EQ(Echo("stopped"), -8);
+}
+
+TEST(OpLogQueueTest, ARefusedServerFirstEntryLeavesWithoutTheMarkerBehindIt) {
+  OpLog refused;
+  refused.SeqId = 5;
+  refused.MsgId = 12;
+  OpLog stored = refused;
+  stored.Id = 9;
+  stored.SeqId = 4;
+  OpLog marker;
+  marker.Id = -1;
+  OpLogManager::InitLogQueue({stored, refused, marker});
+  OpLogManager::RemoveUnstored(5);
+  std::vector<OpLog> left = OpLogManager::Snapshot();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].Id, 9);
+  EXPECT_EQ(left[1].Id, -1);
+  OpLogManager::InitLogQueue({});
 }
 
 TEST(GatewayStartTest, AFailedLuaStartLeavesNothingRunning) {
