@@ -237,6 +237,31 @@ TEST_F(SyncTest, NoticesQueuedForThePlayerReachTheirHandlerInOrder) {
   backend::LogicInitor::RegisterNotifyHandler(0, nullptr);
 }
 
+TEST_F(SyncTest, TheGameServerRefusesABadTokenAndAForeignCheckSum) {
+  LoadFromServer(protocol::Player());
+  std::optional<std::pair<int32_t, std::string>> failure;
+  backend::Consts::InitUser(uid_, pid_, "not-the-token", "debug");
+  app_->Tasks().Start(backend::Http::UserDataReq(
+      5, nullptr, [&](int32_t code, const std::string& msg) { failure.emplace(code, msg); }));
+  ASSERT_TRUE(RunUntil([&] { return failure.has_value(); }));
+  EXPECT_EQ(failure->first, 3);
+
+  backend::Consts::InitUser(uid_, pid_, token_, "debug");
+  protocol::EchoReq echo;
+  echo.set_msg("forged");
+  OpLog forged;
+  forged.Id = 1;
+  forged.SeqId = backend::Consts::SeqId() + 1;
+  forged.MsgId = protocol::Echo;
+  forged.Timestamp = deviceMs_.load();
+  forged.CheckSum = 12345;
+  forged.Data = echo.SerializeAsString();
+  OpLogManager::InitLogQueue({forged});
+  ASSERT_TRUE(RunUntil([&] { return CountErrors(standin::GameServer::kCheckSumMismatch) >= 1; }));
+  EXPECT_EQ(servers_.Game().Store().Player(pid_)->seqId, forged.SeqId - 1);
+  EXPECT_EQ(QueuedSeqIds(), (std::vector<uint32_t>{forged.SeqId}));
+}
+
 // Answers of a fake game server on plain loopback HTTP.
 class FakeServerTest : public RoadFixture {
  protected:
