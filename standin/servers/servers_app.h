@@ -11,16 +11,19 @@ class Server;
 
 namespace standin {
 
+class GameServer;
 class ServicesStore;
 
 // The stand-in servers of one run on loopback: the services server and the configuration host
-// on http://127.0.0.1:port/. Start and Stop from one thread.
+// on http://127.0.0.1:port/, and the game server on https://127.0.0.1:port+1/ (any free port
+// when port is 0). Start and Stop from one thread.
 class ServersApp {
  public:
   struct Options {
     std::filesystem::path dataDir;
     int port = 20001;  // 0: any free port (tests)
     size_t maxRequestBytes = 64 * 1024;
+    std::filesystem::path rulesDir;  // the game server's rule scripts; the source tree's if empty
   };
 
   ServersApp();
@@ -34,9 +37,13 @@ class ServersApp {
   int Port() const { return port_; }
   std::string BaseUrl() const;
   ServicesStore& Store() { return *store_; }
+  GameServer& Game() { return *game_; }
 
  private:
+  bool StartGame(const Options& options, std::string* error);
+
   std::unique_ptr<ServicesStore> store_;
+  std::unique_ptr<GameServer> game_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   int port_ = 0;
