@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs the dependencies, checks the formatting, then builds and runs every test twice:
-# a normal build, and one under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs the dependencies, checks the formatting, runs the fuzz targets briefly, then builds
+# and runs every test twice: a normal build, and one under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/install-deps.sh
 scripts/check-format.sh
+mkdir -p build-fuzz
+scripts/fuzz-smoke.sh 15 >build-fuzz/smoke.log 2>&1 || { tail -n 40 build-fuzz/smoke.log; exit 1; }
 
 run_suite() {
   local dir=$1
