@@ -3,27 +3,9 @@
 #include <cstdint>
 #include <string>
 
-struct lua_State;
-
-// The entry points of the native rules library. Callers hold the Lua state's lock around every
-// call; a call's outcome is read from the error object right after it. Returned memory belongs
-// to the library and stays valid until its next call.
-extern "C" {
-void* ErrNew();
-void ErrRelease(void* err);
-int32_t ErrGetCode(void* err);
-const char* ErrGetMsg(void* err);
-uint32_t ErrGetCRC(void* err);
-void* NewVesk();
-int32_t GetVersion(void* host);
-void Init(void* host, lua_State* L);
-void NewUser(void* host, lua_State* L, uint64_t pid, const uint8_t* data, int32_t len, int32_t pop,
-             void* err);
-const uint8_t* HandleMsg(void* host, lua_State* L, uint64_t pid, int32_t id, const uint8_t* reqData,
-                         int32_t reqDataLen, int64_t ts, int32_t* respDataLen, void* err);
-const uint8_t* SerializeUser(void* host, lua_State* L, uint64_t pid, int32_t* len, void* err);
-void ReleaseUser(void* host, lua_State* L, uint64_t pid, void* err);
-}
+// The native rules library's entry points come from the library's own header. Callers hold the
+// Lua state's lock around every call; a call's outcome is read from the error object right after.
+#include "standin/vesk/vesk_api.h"
 
 namespace backend {
 

@@ -4,9 +4,10 @@
 #include <map>
 #include <vector>
 
+#include "backend/api/class_config.h"
+
 // The inputs of the mission rows: the mission configuration of the rule scripts and the
-// player's stored mission progress, as plain values copied out of the configuration and the
-// player record.
+// player's stored mission progress, copied out of the player record.
 namespace game {
 
 enum MissionType : int32_t {
@@ -28,33 +29,12 @@ enum MissionKeyType : int32_t {
   MissionKeyMission = 6,  // the summary mission, shown apart from the list
 };
 
-// One reward item as the row shows it.
-struct ClassmissionRewards {
-  double type = 0;
-  double subtype = 0;
-  double level = 0;
-  double quality = 0;
-  double num = 0;
-};
-
-struct Classstages {
-  double target = 0;  // progress needed
-  // Set on a last stage that may be claimed again at multiples of its target.
-  bool isRepeated = false;
-  std::vector<ClassmissionRewards> missionRewards;
-};
-
-// One mission of a type, in display order.
-struct ClassmissionList {
-  double key = 0;  // a MissionKeyType value; also the key of the player's progress
-  bool canGo = false;
-  std::vector<Classstages> stages;
-};
-
-// The missions of one type; the configuration holds one entry per type at index type - 1.
-struct Classmissions {
-  std::vector<ClassmissionList> missionList;
-};
+// The mission configuration of the rule scripts, as the back end's configuration view maps it;
+// the rows copy what they show out of it.
+using backend::ClassmissionList;
+using backend::ClassmissionRewards;
+using backend::Classmissions;
+using backend::Classstages;
 
 // The stored progress of one mission type, by mission key.
 struct ProgressivelyMissions {
