@@ -127,6 +127,17 @@ Error RuleError(const Error& error) {
   return error;
 }
 
+// The request through the rules: a script failure or a rule refusal, else Ok with the check sum.
+Error RunRules(Request& request, uint32_t& checkSum) {
+  try {
+    Error error =
+        LuaEnvManager::dispatch(request.msgId, *request.req, *request.resp, request.now, checkSum);
+    return error.Code != 0 ? RuleError(error) : Error::Ok();
+  } catch (const platform::LuaException& failure) {
+    return ScriptFailure(failure);
+  }
+}
+
 OpLog MakeEntry(const Request& request, uint32_t seqId, uint32_t checkSum) {
   OpLog entry;
   entry.Uid = Consts::Uid();
@@ -162,15 +173,8 @@ Error CommonReq(Request& request) {
     return refusal;
   }
   uint32_t checkSum = 0;
-  Error error;
-  try {
-    error =
-        LuaEnvManager::dispatch(request.msgId, *request.req, *request.resp, request.now, checkSum);
-  } catch (const platform::LuaException& failure) {
-    return ScriptFailure(failure);
-  }
-  if (error.Code != 0) {
-    return RuleError(error);
+  if (Error error = RunRules(request, checkSum); error.Code != 0) {
+    return error;
   }
   OpLog entry = MakeEntry(request, Consts::IncSeqId(), checkSum);
   if (!Store(entry)) {
@@ -199,15 +203,8 @@ void RunOnWorker(const RequestPtr& request, std::function<Error(Request&)> work)
 Error ServerFirstRules(Request& request) {
   std::lock_guard lock(LuaEnvManager::Lock());
   uint32_t checkSum = 0;
-  Error error;
-  try {
-    error =
-        LuaEnvManager::dispatch(request.msgId, *request.req, *request.resp, request.now, checkSum);
-  } catch (const platform::LuaException& failure) {
-    return ScriptFailure(failure);
-  }
-  if (error.Code != 0) {
-    return RuleError(error);
+  if (Error error = RunRules(request, checkSum); error.Code != 0) {
+    return error;
   }
   OpLog entry = request.entry;
   entry.Id = 0;

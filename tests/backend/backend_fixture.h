@@ -14,6 +14,7 @@
 #include "platform/core/files.h"
 #include "platform/core/preferences.h"
 #include "tests/platform/core/log_capture.h"
+#include "tests/support/rule_scripts.h"
 #include "tests/support/temp_dir.h"
 
 namespace backend_test {
@@ -45,18 +46,7 @@ class BackendFixture : public ::testing::Test {
   }
 
   // Puts the stand-in rule scripts into the script folder as the update would.
-  void InstallRules() {
-    std::filesystem::path folder = dir_.path() / "lua";
-    std::filesystem::create_directories(folder);
-    for (const auto& entry :
-         std::filesystem::directory_iterator(testing_support::SourceDir() / "standin/rules")) {
-      if (entry.path().extension() == ".lua") {
-        std::filesystem::copy_file(entry.path(),
-                                   folder / (entry.path().stem().string() + ".lua.out"),
-                                   std::filesystem::copy_options::overwrite_existing);
-      }
-    }
-  }
+  void InstallRules() { testing_support::InstallRuleScripts(dir_.path() / "lua"); }
 
   testing_support::TempDir dir_;
   platform_test::LogCapture log_;

@@ -63,14 +63,7 @@ constexpr int kRounds = 12;
 
 TEST(CrashTest, AKilledWriterLeavesAWholeStore) {
   testing_support::TempDir dir;
-  std::filesystem::create_directories(dir.path() / "lua");
-  for (const auto& entry :
-       std::filesystem::directory_iterator(testing_support::SourceDir() / "standin/rules")) {
-    if (entry.path().extension() == ".lua") {
-      std::filesystem::copy_file(entry.path(),
-                                 dir.path() / "lua" / (entry.path().stem().string() + ".lua.out"));
-    }
-  }
+  testing_support::InstallRuleScripts(dir.path() / "lua");
   std::mt19937 random(12345);
   std::set<uint32_t> succeeded;
   for (int round = 0; round < kRounds; ++round) {

@@ -36,6 +36,7 @@
 #include "standin/servers/servers_app.h"
 #include "standin/servers/services_store.h"
 #include "tests/platform/core/log_capture.h"
+#include "tests/support/rule_scripts.h"
 #include "tests/support/temp_dir.h"
 
 namespace road_test {
@@ -86,18 +87,7 @@ class RoadFixture : public ::testing::Test {
     platform::Preferences::ResetShared();
   }
 
-  void InstallRules() {
-    std::filesystem::path folder = client_.path() / "lua";
-    std::filesystem::create_directories(folder);
-    for (const auto& entry :
-         std::filesystem::directory_iterator(testing_support::SourceDir() / "standin/rules")) {
-      if (entry.path().extension() == ".lua") {
-        std::filesystem::copy_file(entry.path(),
-                                   folder / (entry.path().stem().string() + ".lua.out"),
-                                   std::filesystem::copy_options::overwrite_existing);
-      }
-    }
-  }
+  void InstallRules() { testing_support::InstallRuleScripts(client_.path() / "lua"); }
 
   // The stand-in servers with a signed-in guest as the client's identity.
   void StartServers() {
