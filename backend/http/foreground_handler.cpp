@@ -92,7 +92,11 @@ void ForegroundHandler::SetStopAction(std::function<void()> stop) {
 void ForegroundHandler::RegisterErrorHandler(int32_t code, OnError onError) {
   State& state = Used();
   std::lock_guard lock(state.errorLock);
-  state.errorHandlers[code] = std::move(onError);
+  if (onError) {
+    state.errorHandlers[code] = std::move(onError);
+  } else {
+    state.errorHandlers.erase(code);
+  }
 }
 
 void ForegroundHandler::RegisterDefaultHandler(OnError onError) {
@@ -104,7 +108,11 @@ void ForegroundHandler::RegisterDefaultHandler(OnError onError) {
 void ForegroundHandler::RegisterNotifyHandler(int32_t type, NotifyHandler handler) {
   State& state = Used();
   std::lock_guard lock(state.notifyQueueLock);
-  state.notifyHandlers[type] = std::move(handler);
+  if (handler) {
+    state.notifyHandlers[type] = std::move(handler);
+  } else {
+    state.notifyHandlers.erase(type);
+  }
 }
 
 void ForegroundHandler::EnQueueError(int32_t code, const std::string& msg) {

@@ -24,6 +24,7 @@ class ForegroundHandler {
   using MissionProgressHandler = std::function<void(int32_t type, int32_t key, int32_t progress)>;
   using StatisticValueChangedHandler = std::function<void(const std::string& key, int32_t value)>;
 
+  // A later registration replaces the earlier; an empty handler removes it.
   static void RegisterErrorHandler(int32_t code, OnError onError);
   static void RegisterDefaultHandler(OnError onError);
   static void RegisterNotifyHandler(int32_t type, NotifyHandler handler);
