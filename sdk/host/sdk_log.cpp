@@ -1,0 +1,58 @@
+#include "sdk/host/sdk_log.h"
+
+#include <atomic>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include "sdk/host/log_mask.h"
+
+namespace sdk {
+namespace {
+
+std::atomic<bool> enabled{true};
+
+std::mutex& SinkMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+SdkLog::Sink& CurrentSink() {
+  static SdkLog::Sink sink = [](SdkLog::Level level, std::string_view text) {
+    std::cerr << (level == SdkLog::Level::Error ? "[error] " : "") << text << '\n';
+  };
+  return sink;
+}
+
+void Write(SdkLog::Level level, std::string_view text) {
+  if (!enabled && level != SdkLog::Level::Error) {
+    return;
+  }
+  const std::string masked = MaskForLog(text);
+  std::lock_guard lock(SinkMutex());
+  if (CurrentSink()) {
+    CurrentSink()(level, masked);
+  }
+}
+
+}  // namespace
+
+void SdkLog::Log(std::string_view text) {
+  Write(Level::Log, text);
+}
+void SdkLog::Error(std::string_view text) {
+  Write(Level::Error, text);
+}
+void SdkLog::SetEnabled(bool on) {
+  enabled = on;
+}
+bool SdkLog::Enabled() {
+  return enabled;
+}
+
+void SdkLog::SetSink(Sink sink) {
+  std::lock_guard lock(SinkMutex());
+  CurrentSink() = std::move(sink);
+}
+
+}  // namespace sdk

@@ -1,0 +1,60 @@
+// farm-servers --data DIR [--port N]: the stand-in servers on loopback. Prints "ready" once
+// every port listens; stops on SIGTERM or SIGINT.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "standin/servers/servers_app.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: farm-servers --data DIR [--port N]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  standin::ServersApp::Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--data" && i + 1 < argc) {
+      options.dataDir = argv[++i];
+    } else if (arg == "--port" && i + 1 < argc) {
+      char* end = nullptr;
+      const long port = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || port < 1 || port > 65534) {
+        return Usage();
+      }
+      options.port = static_cast<int>(port);
+    } else {
+      return Usage();
+    }
+  }
+  if (options.dataDir.empty()) {
+    return Usage();
+  }
+  // Every thread inherits the mask, so the signals reach only sigwait below.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  standin::ServersApp app;
+  std::string error;
+  if (!app.Start(options, &error)) {
+    std::cerr << "farm-servers: " << error << '\n';
+    return 1;
+  }
+  std::cout << "ready" << std::endl;
+  int received = 0;
+  sigwait(&signals, &received);
+  app.Stop();
+  return 0;
+}

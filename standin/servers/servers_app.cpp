@@ -1,0 +1,58 @@
+#include "standin/servers/servers_app.h"
+
+#include <httplib.h>
+
+#include "standin/servers/services_server.h"
+#include "standin/servers/services_store.h"
+
+namespace standin {
+
+ServersApp::ServersApp() = default;
+
+ServersApp::~ServersApp() {
+  Stop();
+}
+
+std::string ServersApp::BaseUrl() const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+bool ServersApp::Start(const Options& options, std::string* error) {
+  std::error_code ignored;
+  std::filesystem::create_directories(options.dataDir, ignored);
+  store_ = ServicesStore::Open(options.dataDir, error);
+  if (!store_) {
+    return false;
+  }
+  http_ = std::make_unique<httplib::Server>();
+  http_->set_payload_max_length(options.maxRequestBytes);
+  http_->set_read_timeout(10, 0);
+  http_->set_write_timeout(10, 0);
+  http_->set_keep_alive_timeout(1);
+  port_ = options.port == 0 ? http_->bind_to_any_port("127.0.0.1")
+                            : (http_->bind_to_port("127.0.0.1", options.port) ? options.port : -1);
+  if (port_ <= 0) {
+    *error = "cannot listen on 127.0.0.1:" + std::to_string(options.port);
+    http_.reset();
+    return false;
+  }
+  ServicesOptions services;
+  services.gatewayPort = port_ + 1;
+  services.webBase = BaseUrl();
+  RegisterServicesRoutes(*http_, *store_, services);
+  RegisterConfigHostRoutes(*http_, options.dataDir.string());
+  thread_ = std::thread([server = http_.get()] { server->listen_after_bind(); });
+  return true;
+}
+
+void ServersApp::Stop() {
+  if (http_) {
+    http_->stop();
+  }
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+  http_.reset();
+}
+
+}  // namespace standin

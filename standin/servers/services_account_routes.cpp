@@ -1,0 +1,304 @@
+// Accounts: guests, registration and login by phone or e-mail with verification codes, social
+// logins, the link forms that bind a login to a guest, rebinding, lookup and deletion.
+#include <httplib.h>
+
+#include "standin/servers/services_auth.h"
+#include "standin/servers/services_routes.h"
+
+namespace standin {
+namespace {
+
+constexpr size_t kMinPassword = 6;
+
+struct AddressKind {
+  const char* key;    // body and query key, and the store's column
+  int32_t exists;     // result when the address is taken
+  int32_t notExists;  // result when no account has it
+};
+constexpr AddressKind kMobile = {"mobile", kMobileExist, kMobileNotExist};
+constexpr AddressKind kEmail = {"email", kEmailExist, kEmailNotExist};
+
+// Registration, with or without a guest to bind it to.
+void Register(ServicesStore& store, const AddressKind& kind, bool isLink,
+              const httplib::Request& req, httplib::Response& res) {
+  auto body = BodyObject(req, res);
+  if (!body) {
+    return;
+  }
+  auto address = TextField(*body, kind.key, 128);
+  auto code = IntField(*body, "code");
+  auto password = TextField(*body, "password", 128);
+  auto module = TextField(*body, "module", 64);
+  if (!address || address->empty() || !code || !password || !module) {
+    return Reply(res, kParamError);
+  }
+  std::optional<Account> guest;
+  if (isLink && !(guest = LinkedGuest(*body, res, store))) {
+    return;
+  }
+  if (store.FindBy(kind.key, *address)) {
+    return Reply(res, kind.exists);
+  }
+  if (password->size() < kMinPassword) {
+    return Reply(res, kPasswordShort);
+  }
+  if (!store.TakeCode(*address, "register", *code)) {
+    return Reply(res, kCodeError);
+  }
+  Account account;
+  if (guest) {
+    store.SetCredential(guest->userId, kind.key, *address);
+    store.MarkFull(guest->userId);
+    account = *store.FindAccount(guest->userId);
+  } else {
+    account = store.CreateAccount(kind.key, *address, *module);
+  }
+  store.SetPassword(account.userId, *password);
+  Reply(res, kOk, LoginData(store, account));
+}
+
+void Login(ServicesStore& store, const AddressKind& kind, bool isLink, const httplib::Request& req,
+           httplib::Response& res) {
+  auto body = BodyObject(req, res);
+  if (!body) {
+    return;
+  }
+  auto address = TextField(*body, kind.key, 128);
+  auto password = TextField(*body, "password", 128);
+  if (!address || !password) {
+    return Reply(res, kParamError);
+  }
+  if (isLink && !LinkedGuest(*body, res, store)) {
+    return;
+  }
+  auto account = store.FindBy(kind.key, *address);
+  if (!account) {
+    return Reply(res, kind.notExists);
+  }
+  if (!store.CheckPassword(account->userId, *password)) {
+    return Reply(res, kLoginFail);
+  }
+  Reply(res, kOk, LoginData(store, *account));
+}
+
+void Forget(ServicesStore& store, const AddressKind& kind, bool isLink, const httplib::Request& req,
+            httplib::Response& res) {
+  auto body = BodyObject(req, res);
+  if (!body) {
+    return;
+  }
+  auto address = TextField(*body, kind.key, 128);
+  auto code = IntField(*body, "code");
+  auto password = TextField(*body, "newPassword", 128);
+  if (!address || !code || !password) {
+    return Reply(res, kParamError);
+  }
+  if (isLink && !LinkedGuest(*body, res, store)) {
+    return;
+  }
+  auto account = store.FindBy(kind.key, *address);
+  if (!account) {
+    return Reply(res, kind.notExists);
+  }
+  if (password->size() < kMinPassword) {
+    return Reply(res, kPasswordShort);
+  }
+  if (!store.TakeCode(*address, "forgetPassword", *code)) {
+    return Reply(res, kCodeError);
+  }
+  store.SetPassword(account->userId, *password);
+  Reply(res, kOk, LoginData(store, *account));
+}
+
+struct SocialKind {
+  const char* bodyKey;
+  const char* column;
+  int32_t bound;
+};
+constexpr SocialKind kWechat = {"code", "wechat_openid", kWechatBound};
+constexpr SocialKind kGoogle = {"idToken", "google_id", kGoogleBound};
+constexpr SocialKind kFacebook = {"fbToken", "facebook_id", kFbBound};
+
+// The stand-in sign-ins hand over a credential that names the social account itself.
+void Social(ServicesStore& store, const SocialKind& kind, bool isLink, const httplib::Request& req,
+            httplib::Response& res) {
+  auto body = BodyObject(req, res);
+  if (!body) {
+    return;
+  }
+  auto credential = TextField(*body, kind.bodyKey, 512);
+  if (!credential || credential->empty()) {
+    return Reply(res, kind.column == std::string("facebook_id") ? kFbTokenInvalid : kParamError);
+  }
+  std::optional<Account> guest;
+  if (isLink && !(guest = LinkedGuest(*body, res, store))) {
+    return;
+  }
+  auto existing = store.FindBy(kind.column, *credential);
+  if (guest) {
+    if (existing) {
+      return Reply(res, kind.bound);
+    }
+    store.SetCredential(guest->userId, kind.column, *credential);
+    store.MarkFull(guest->userId);
+    return Reply(res, kOk, LoginData(store, *store.FindAccount(guest->userId)));
+  }
+  Account account = existing ? *existing : store.CreateAccount(kind.column, *credential, "");
+  Reply(res, kOk, LoginData(store, account));
+}
+
+void Rebind(ServicesStore& store, const std::string& type, const httplib::Request& req,
+            httplib::Response& res) {
+  auto body = BodyObject(req, res);
+  if (!body) {
+    return;
+  }
+  auto account = TextField(*body, "account", 512);
+  auto userId = IntField(*body, "user_id");
+  auto token = TextField(*body, "token");
+  if (!account || account->empty() || !userId) {
+    return Reply(res, kParamError);
+  }
+  if (!token || *userId <= 0 || *userId > UINT32_MAX ||
+      !store.CheckToken(static_cast<uint32_t>(*userId), *token)) {
+    return Reply(res, kAuthFail);
+  }
+  const auto uid = static_cast<uint32_t>(*userId);
+  if (store.FindAccount(uid)->isGuest) {
+    return Reply(res, kIsGuest);
+  }
+  if (type == "mobile" || type == "email") {
+    const AddressKind& kind = type == "mobile" ? kMobile : kEmail;
+    auto code = IntField(*body, "verify_code");
+    if (store.FindBy(kind.key, *account)) {
+      return Reply(res, kind.exists);
+    }
+    if (!code || !store.TakeCode(*account, "rebind", *code)) {
+      return Reply(res, kCodeError);
+    }
+    store.SetCredential(uid, kind.key, *account);
+    if (auto password = TextField(*body, "password", 128); password && !password->empty()) {
+      if (password->size() < kMinPassword) {
+        return Reply(res, kPasswordShort);
+      }
+      store.SetPassword(uid, *password);
+    }
+    return Reply(res, kOk);
+  }
+  const SocialKind& kind = type == "wechat" ? kWechat : type == "google" ? kGoogle : kFacebook;
+  if (auto other = store.FindBy(kind.column, *account); other && other->userId != uid) {
+    return Reply(res, kind.bound);
+  }
+  store.SetCredential(uid, kind.column, *account);
+  Reply(res, kOk);
+}
+
+}  // namespace
+
+void RegisterAccountRoutes(httplib::Server& server, ServicesStore& store, const std::string& api) {
+  auto* s = &store;
+  server.Get(api + "/guest", [s](const httplib::Request& req, httplib::Response& res) {
+    const std::string device = req.get_param_value("uuid");
+    if (device.empty() || device.size() > 64) {
+      return Reply(res, kParamError);
+    }
+    auto guest = s->FindGuest(device);
+    Reply(res, kOk, LoginData(*s, guest ? *guest : s->CreateGuest(device)));
+  });
+  server.Delete(api + "/account", [s](const httplib::Request& req, httplib::Response& res) {
+    if (auto uid = Authenticate(req, res, *s)) {
+      s->DeleteAccount(*uid);
+      Reply(res, kOk);
+    }
+  });
+  server.Get(api + "/pid", [s](const httplib::Request& req, httplib::Response& res) {
+    if (auto uid = Authenticate(req, res, *s)) {
+      Reply(res, kOk, Json{{"player_id", s->FindAccount(*uid)->playerId}});
+    }
+  });
+  server.Get(api + "/account/byid", [s](const httplib::Request& req, httplib::Response& res) {
+    auto uid = Authenticate(req, res, *s);
+    if (!uid) {
+      return;
+    }
+    if (req.get_param_value("user_id") != std::to_string(*uid) ||
+        !s->CheckToken(*uid, req.get_param_value("token"))) {
+      return Reply(res, kAuthFail);
+    }
+    const Account a = *s->FindAccount(*uid);
+    Json data = Json::object();
+    data["has_password"] = a.hasPassword;
+    const std::pair<const char*, const std::string*> optional[] = {
+        {"mobile", &a.mobile},
+        {"email", &a.email},
+        {"wechat_openid", &a.wechatOpenid},
+        {"facebook_name", &a.facebookName},
+        {"facebook_id", &a.facebookId},
+        {"google_name", &a.googleName},
+        {"google_email", &a.googleEmail},
+        {"google_id", &a.googleId}};
+    for (const auto& [key, value] : optional) {
+      if (!value->empty()) {
+        data[key] = *value;
+      }
+    }
+    Reply(res, kOk, data);
+  });
+  for (const AddressKind* kind : {&kMobile, &kEmail}) {
+    const std::string name = kind->key;
+    server.Get(api + "/account/" + name + "/exist",
+               [s, kind](const httplib::Request& req, httplib::Response& res) {
+                 auto account = s->FindBy(kind->key, req.get_param_value(kind->key));
+                 Json data = Json::object();
+                 data["isExist"] = account.has_value();
+                 data["isModuleBound"] =
+                     account.has_value() && account->module == req.get_param_value("module");
+                 Reply(res, kOk, data);
+               });
+    server.Post(api + (name == "mobile" ? "/getVerificationCode" : "/getVerificationCode/email"),
+                [s, kind](const httplib::Request& req, httplib::Response& res) {
+                  auto body = BodyObject(req, res);
+                  if (!body) {
+                    return;
+                  }
+                  auto address = TextField(*body, kind->key, 128);
+                  auto usage = TextField(*body, "usage", 32);
+                  if (!address || address->empty() || !usage ||
+                      (*usage != "register" && *usage != "rebind" && *usage != "forgetPassword")) {
+                    return Reply(res, kParamError);
+                  }
+                  s->SendCode(*address, *usage);
+                  Reply(res, kOk);
+                });
+    auto route = [&server, &api, s, kind](const std::string& path, auto handler, bool isLink) {
+      server.Post(api + path,
+                  [s, kind, handler, isLink](const httplib::Request& req, httplib::Response& res) {
+                    handler(*s, *kind, isLink, req, res);
+                  });
+    };
+    route("/register/" + name, Register, false);
+    route("/bind/" + name + "/new", Register, true);
+    route("/login/" + name, Login, false);
+    route("/bind/" + name + "/exist", Login, true);
+    route("/forgetpsw/" + name, Forget, false);
+    route("/bind/" + name + "/forgotten", Forget, true);
+  }
+  const std::pair<const char*, const SocialKind*> socials[] = {
+      {"wechat", &kWechat}, {"google", &kGoogle}, {"fb", &kFacebook}};
+  for (const auto& [name, kind] : socials) {
+    for (bool isLink : {false, true}) {
+      server.Post(api + (isLink ? "/bind/" : "/login/") + name,
+                  [s, kind = kind, isLink](const httplib::Request& req, httplib::Response& res) {
+                    Social(*s, *kind, isLink, req, res);
+                  });
+    }
+  }
+  for (const char* type : {"mobile", "wechat", "google", "fb", "email"}) {
+    server.Post(api + "/rebind/" + type,
+                [s, type = std::string(type)](const httplib::Request& req, httplib::Response& res) {
+                  Rebind(*s, type, req, res);
+                });
+  }
+}
+
+}  // namespace standin

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "standin/servers/services_server.h"
+
+namespace standin {
+
+// The two halves of the services API, each registered under api ("/api/sg").
+void RegisterAccountRoutes(httplib::Server& server, ServicesStore& store, const std::string& api);
+void RegisterFeatureRoutes(httplib::Server& server, ServicesStore& store, const std::string& api,
+                           const ServicesOptions& options);
+
+}  // namespace standin

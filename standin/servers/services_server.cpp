@@ -1,0 +1,35 @@
+#include "standin/servers/services_server.h"
+
+#include <httplib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "standin/servers/services_routes.h"
+
+namespace standin {
+
+void RegisterServicesRoutes(httplib::Server& server, ServicesStore& store,
+                            const ServicesOptions& options) {
+  const std::string api = "/api/" + options.moduleShort;
+  RegisterAccountRoutes(server, store, api);
+  RegisterFeatureRoutes(server, store, api, options);
+}
+
+void RegisterConfigHostRoutes(httplib::Server& server, const std::string& dataDir) {
+  server.Get(R"(/([A-Za-z0-9_\-]+(?:\.[A-Za-z0-9_\-]+)*)/([A-Za-z0-9_\-]+)/review\.json)",
+             [dataDir](const httplib::Request& req, httplib::Response& res) {
+               const std::string file = dataDir + "/config/" + std::string(req.matches[1]) + "/" +
+                                        std::string(req.matches[2]) + "/review.json";
+               std::ifstream in(file, std::ios::binary);
+               if (!in) {
+                 res.status = 404;
+                 return;
+               }
+               std::ostringstream text;
+               text << in.rdbuf();
+               res.set_content(text.str(), "application/json");
+             });
+}
+
+}  // namespace standin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "standin/servers/services_store.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace standin {
+
+// The services server: the API under "/api/" + the short module name, every reply the envelope
+// {"code", "msg", "data"}, and the short links under "/d/". Calls that act for an account need
+// the token the server issued for it: "Authorization" (the bare token) with "Uid" (the account
+// id); a missing or wrong pair answers code 3.
+struct ServicesOptions {
+  std::string moduleShort = "sg";
+  std::string gatewayHost = "127.0.0.1";
+  int gatewayPort = 20002;  // the game server beside the services server
+  std::string webBase;      // base URL of the web host, for the chat-group links
+};
+
+void RegisterServicesRoutes(httplib::Server& server, ServicesStore& store,
+                            const ServicesOptions& options);
+
+// The configuration host: GET /{bundle}/{channel}/review.json from
+// DIR/config/{bundle}/{channel}/review.json (names of letters, digits, ".", "_" and "-" only).
+void RegisterConfigHostRoutes(httplib::Server& server, const std::string& dataDir);
+
+}  // namespace standin

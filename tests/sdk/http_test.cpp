@@ -1,0 +1,363 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "sdk/loading_hook.h"
+#include "sdk/sdk_settings.h"
+#include "sdk/zyl_config.h"
+#include "sdk/zyl_sdk_http.h"
+#include "sdk/zyl_server.h"
+#include "tests/sdk/fake_host.h"
+
+namespace {
+
+using sdk::Json;
+using sdk::ZylSDKHttp;
+using HttpCode = sdk::ZylSDKHttp::HttpCode;
+
+// A loopback server whose routes a test scripts; it records the headers of every request.
+class ScriptedServer {
+ public:
+  ScriptedServer() {
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    server_.Get("/json", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"code":0,"msg":"ok","data":{"x":1}})", "application/json");
+    });
+    server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("not json", "text/plain");
+    });
+    server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content(R"({"code":0})", "application/json");
+    });
+    server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      res.set_content("{}", "application/json");
+    });
+    server_.Delete("/json", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"code":0})", "application/json");
+    });
+    server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.body, "application/json");
+    });
+    server_.Get(R"(/com\.sorrelgrove\.farm/Android_Google/review\.json)",
+                [this](const httplib::Request&, httplib::Response& res) {
+                  std::lock_guard lock(mutex_);
+                  ++reviewFetches_;
+                  if (review_.empty()) {
+                    res.status = 404;
+                  } else {
+                    res.set_content(review_, "application/json");
+                  }
+                });
+    server_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+      std::lock_guard lock(mutex_);
+      last_ = req.headers;
+    });
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~ScriptedServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  httplib::Headers LastHeaders() {
+    std::lock_guard lock(mutex_);
+    return last_;
+  }
+  void SetReview(std::string text) {
+    std::lock_guard lock(mutex_);
+    review_ = std::move(text);
+  }
+  int ReviewFetches() {
+    std::lock_guard lock(mutex_);
+    return reviewFetches_;
+  }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  httplib::Headers last_;
+  std::string review_;
+  int reviewFetches_ = 0;
+};
+
+// Steps the client until nothing is in flight (or the time is up).
+void RunUntilIdle(double stepSeconds = 0.01) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ZylSDKHttp::TasksInFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ZylSDKHttp::Step(stepSeconds);
+  }
+}
+
+struct Outcome {
+  HttpCode code = HttpCode::TimeOut;
+  Json payload;
+  int calls = 0;
+};
+
+ZylSDKHttp::Callback Record(Outcome& outcome) {
+  return [&outcome](HttpCode code, const Json& payload) {
+    outcome.code = code;
+    outcome.payload = payload;
+    ++outcome.calls;
+  };
+}
+
+std::string Header(const httplib::Headers& headers, const std::string& name) {
+  auto it = headers.find(name);
+  return it == headers.end() ? "<none>" : it->second;
+}
+
+// A port nothing listens on.
+std::string ClosedUrl() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+}
+
+class ZylSDKHttpTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ZylSDKHttp::HttpURL = server_.Url();
+    sdk::SdkSettings::Current().configHost = server_.Url();
+    sdk::IdentityHook::Set([] { return sdk::SdkIdentity{"tok-123", 3000000001u, false}; });
+  }
+  sdk_test::FakeHost host_;
+  ScriptedServer server_;
+};
+
+TEST_F(ZylSDKHttpTest, HeadersOnServicesHostsOnly) {
+  Outcome outcome;
+  ZylSDKHttp::Get(server_.Url() + "json", Record(outcome));
+  RunUntilIdle();
+  ASSERT_EQ(outcome.code, HttpCode::OK);
+  auto headers = server_.LastHeaders();
+  EXPECT_EQ(Header(headers, "Authorization"), "tok-123");
+  EXPECT_EQ(Header(headers, "Uid"), "3000000001");
+  EXPECT_EQ(Header(headers, "CV"), "1.0.1");
+  EXPECT_EQ(Header(headers, "Channel"), "Android_Google");
+
+  // The same server reached as another host is not a services host: no credentials.
+  const std::string other = "http://localhost:" + server_.Url().substr(17);
+  ZylSDKHttp::Get(other + "json", Record(outcome));
+  RunUntilIdle();
+  ASSERT_EQ(outcome.code, HttpCode::OK);
+  headers = server_.LastHeaders();
+  EXPECT_EQ(Header(headers, "Authorization"), "<none>");
+  EXPECT_EQ(Header(headers, "Uid"), "<none>");
+  EXPECT_EQ(Header(headers, "Channel"), "Android_Google");
+}
+
+TEST_F(ZylSDKHttpTest, OutcomesAndPayloads) {
+  Outcome json, text, missing, deleted, posted;
+  ZylSDKHttp::Get(server_.Url() + "json", Record(json));
+  ZylSDKHttp::Get(server_.Url() + "text", Record(text));
+  ZylSDKHttp::Get(server_.Url() + "missing", Record(missing));
+  ZylSDKHttp::Delete(server_.Url() + "json", Record(deleted));
+  Json body = Json::object();
+  body["b"] = 1;
+  body["a"] = "x";
+  ZylSDKHttp::Post(server_.Url() + "echo", body, Record(posted));
+  RunUntilIdle();
+  EXPECT_EQ(json.code, HttpCode::OK);
+  EXPECT_EQ(ZylSDKHttp::ReplyCode(json.payload), 0);
+  EXPECT_EQ(text.code, HttpCode::OK);
+  EXPECT_TRUE(text.payload.is_null());
+  EXPECT_FALSE(ZylSDKHttp::ReplyCode(text.payload));
+  EXPECT_EQ(missing.code, HttpCode::Error);  // an HTTP status of 400 or above; body unread
+  EXPECT_TRUE(missing.payload.is_string());
+  EXPECT_EQ(deleted.code, HttpCode::OK);
+  EXPECT_TRUE(deleted.payload.is_null());
+  EXPECT_EQ(posted.payload.dump(), R"({"b":1,"a":"x"})");
+  for (const auto* o : {&json, &text, &missing, &deleted, &posted}) {
+    EXPECT_EQ(o->calls, 1);
+  }
+}
+
+TEST_F(ZylSDKHttpTest, TimeOutOfGet) {
+  Outcome outcome;
+  const auto start = std::chrono::steady_clock::now();
+  ZylSDKHttp::Get(server_.Url() + "slow", 1, Record(outcome));
+  RunUntilIdle();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(outcome.code, HttpCode::Error);
+  EXPECT_LT(took, std::chrono::milliseconds(1450));
+}
+
+TEST_F(ZylSDKHttpTest, TypedCalls) {
+  using Resp = ZylSDKHttp::HttpResp;
+  std::optional<Resp> got;
+  std::string message = "unset";
+  ZylSDKHttp::Get<Resp>(server_.Url() + "json",
+                        [&](HttpCode, const std::string& m, const std::optional<Resp>& r) {
+                          message = m;
+                          got = r;
+                        });
+  RunUntilIdle();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->code, 0);
+  EXPECT_EQ(got->msg, "ok");
+  EXPECT_EQ(message, "");
+
+  ZylSDKHttp::Get<Resp>(server_.Url() + "missing",
+                        [&](HttpCode code, const std::string& m, const std::optional<Resp>& r) {
+                          EXPECT_EQ(code, HttpCode::Error);
+                          message = m;
+                          got = r;
+                        });
+  RunUntilIdle();
+  EXPECT_FALSE(got);
+  EXPECT_FALSE(message.empty());
+}
+
+TEST_F(ZylSDKHttpTest, FailoverAlternatesOnEveryFailure) {
+  const std::string closed = ClosedUrl();
+  ZylSDKHttp::HttpURL = closed;
+  ZylSDKHttp::HttpOtherURL = server_.Url();
+  EXPECT_EQ(ZylSDKHttp::HttpTrueURL(), closed);
+
+  Outcome first;
+  ZylSDKHttp::Get(ZylSDKHttp::ApiURL(""), [&](HttpCode code, const Json& payload) {
+    Record(first)(code, payload);
+    // A retry from the callback is built before the flag flips.
+    EXPECT_EQ(ZylSDKHttp::HttpTrueURL(), closed);
+  });
+  RunUntilIdle();
+  EXPECT_EQ(first.code, HttpCode::Error);
+  EXPECT_EQ(ZylSDKHttp::HttpTrueURL(), server_.Url());
+
+  Outcome ok;
+  ZylSDKHttp::Get(server_.Url() + "json", Record(ok));
+  RunUntilIdle();
+  EXPECT_EQ(ok.code, HttpCode::OK);
+  EXPECT_EQ(ZylSDKHttp::HttpTrueURL(), server_.Url()) << "a success leaves the flag";
+
+  Outcome second;
+  ZylSDKHttp::Get(server_.Url() + "missing", Record(second));
+  RunUntilIdle();
+  EXPECT_EQ(ZylSDKHttp::HttpTrueURL(), closed);
+
+  // Two failures finishing in the same step leave the flag as it was.
+  Outcome a, b;
+  ZylSDKHttp::Get(closed + "x", Record(a));
+  ZylSDKHttp::Get(closed + "y", Record(b));
+  while (a.calls + b.calls < 2) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ZylSDKHttp::Step(0.05);
+  }
+  EXPECT_EQ(ZylSDKHttp::HttpTrueURL(), closed);
+}
+
+class ReviewTest : public ZylSDKHttpTest {
+ protected:
+  void SetUp() override {
+    ZylSDKHttpTest::SetUp();
+    sdk::ZylServer::InitServerType(sdk::ZylEnum::ServerType::Dev);
+    ZylSDKHttp::HttpURL = server_.Url();
+  }
+  int RunReview() {
+    int calls = 0;
+    ZylSDKHttp::InitReview([&calls] { ++calls; });
+    RunUntilIdle(0.25);
+    return calls;
+  }
+};
+
+TEST_F(ReviewTest, MatchingVersionSwitchesToTheReviewHost) {
+  server_.SetReview(R"({"version":"1.0.1","hostPort":"http://127.0.0.1:4567"})");
+  EXPECT_EQ(RunReview(), 1);
+  EXPECT_TRUE(sdk::ZylConfig::IsReview());
+  EXPECT_TRUE(sdk::ZylConfig::IsReviewRequest());
+  EXPECT_TRUE(ZylSDKHttp::isNetworkOk);
+  EXPECT_EQ(sdk::ZylServer::GetServerType(), sdk::ZylEnum::ServerType::Review);
+  EXPECT_EQ(ZylSDKHttp::HttpURL, "http://127.0.0.1:4567/");
+  EXPECT_FALSE(ZylSDKHttp::HttpOtherURL);
+  EXPECT_EQ(host_.prefs->GetString("kReviewJsonVersion"), "1.0.1");
+}
+
+TEST_F(ReviewTest, UnsafeOrMalformedReviewHostIsIgnored) {
+  for (const char* host : {"http://review.example.test:80", "https://h.example.test/path",
+                           "javascript:alert(1)", "https://u@h.example.test"}) {
+    SCOPED_TRACE(host);
+    ZylSDKHttp::HttpURL = server_.Url();
+    server_.SetReview(std::string(R"({"version":"1.0.1","hostPort":")") + host + "\"}");
+    EXPECT_EQ(RunReview(), 1);
+    EXPECT_TRUE(sdk::ZylConfig::IsReview());
+    EXPECT_EQ(ZylSDKHttp::HttpURL, server_.Url());
+  }
+}
+
+TEST_F(ReviewTest, OtherVersionOrTestFlightLeavesUrls) {
+  server_.SetReview(R"({"version":"9.9.9","hostPort":"http://127.0.0.1:4567"})");
+  EXPECT_EQ(RunReview(), 1);
+  EXPECT_FALSE(sdk::ZylConfig::IsReview());
+  EXPECT_TRUE(sdk::ZylConfig::IsReviewRequest());
+  EXPECT_EQ(ZylSDKHttp::HttpURL, server_.Url());
+  EXPECT_EQ(sdk::ZylServer::GetServerType(), sdk::ZylEnum::ServerType::Dev);
+}
+
+TEST_F(ReviewTest, CachedCopyOfThisVersionIsUsedWhenTheHostFails) {
+  host_.prefs->SetString("kReviewJsonVersion", "1.0.1");
+  host_.prefs->SetString("kReviewJson", R"({"version":"1.0.1"})");
+  EXPECT_EQ(RunReview(), 1);
+  EXPECT_TRUE(sdk::ZylConfig::IsReview());
+  EXPECT_FALSE(ZylSDKHttp::isNetworkOk);
+  EXPECT_FALSE(ZylSDKHttp::IsHttpAbled) << "the failed fetch flips the failover flag";
+  EXPECT_TRUE(host_.Logged("审核服信息使用缓存数据:"));
+}
+
+class RecordingLoading : public sdk::LoadingHook {
+ public:
+  std::vector<std::string> events;
+  void Loading(LoadingType, const std::string& id, bool network) override {
+    events.push_back("open " + id + (network ? " network" : ""));
+  }
+  void Hide(const std::string& id) override { events.push_back("hide " + id); }
+};
+
+TEST_F(ReviewTest, RetriesEverySecondUntilTheHostAnswers) {
+  // A cache from another version does not count.
+  host_.prefs->SetString("kReviewJsonVersion", "1.0.0");
+  host_.prefs->SetString("kReviewJson", R"({"version":"1.0.1"})");
+  auto loading = std::make_shared<RecordingLoading>();
+  sdk::LoadingHook::Set(loading);
+  int calls = 0;
+  ZylSDKHttp::InitReview([&calls] { ++calls; });
+  // Fail twice (nothing served yet), stepping a quarter second per frame.
+  while (server_.ReviewFetches() < 2) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ZylSDKHttp::Step(0.25);
+  }
+  EXPECT_EQ(calls, 0);
+  server_.SetReview(R"({"version":"2.0.0"})");
+  RunUntilIdle(0.25);
+  EXPECT_EQ(calls, 1);
+  EXPECT_GE(server_.ReviewFetches(), 3);
+  EXPECT_FALSE(sdk::ZylConfig::IsReview());
+  ASSERT_GE(loading->events.size(), 4u);
+  EXPECT_EQ(loading->events[0], "open SDK审核服信息");
+  EXPECT_EQ(loading->events[1], "hide SDK审核服信息");
+  EXPECT_EQ(loading->events[2], "open SDK审核服信息 network");
+  EXPECT_EQ(loading->events.back(), "hide SDK审核服信息");
+}
+
+}  // namespace
