@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "standin/servers/download_host.h"
 #include "standin/servers/services_server.h"
 #include "standin/servers/services_store.h"
 
@@ -24,6 +25,10 @@ bool ServersApp::Start(const Options& options, std::string* error) {
   if (!store_) {
     return false;
   }
+  downloads_ = std::make_unique<DownloadHost>();
+  if (!downloads_->Publish(options.rulesDir.empty() ? FARM_RULES_DIR : options.rulesDir, error)) {
+    return false;
+  }
   http_ = std::make_unique<httplib::Server>();
   http_->set_payload_max_length(options.maxRequestBytes);
   http_->set_read_timeout(10, 0);
@@ -41,6 +46,7 @@ bool ServersApp::Start(const Options& options, std::string* error) {
   services.webBase = BaseUrl();
   RegisterServicesRoutes(*http_, *store_, services);
   RegisterConfigHostRoutes(*http_, options.dataDir.string());
+  downloads_->Register(*http_);
   thread_ = std::thread([server = http_.get()] { server->listen_after_bind(); });
   return true;
 }

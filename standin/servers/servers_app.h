@@ -11,16 +11,18 @@ class Server;
 
 namespace standin {
 
+class DownloadHost;
 class ServicesStore;
 
-// The stand-in servers of one run on loopback: the services server and the configuration host
-// on http://127.0.0.1:port/. Start and Stop from one thread.
+// The stand-in servers of one run on loopback: the services server, the configuration host and
+// the download host on http://127.0.0.1:port/. Start and Stop from one thread.
 class ServersApp {
  public:
   struct Options {
     std::filesystem::path dataDir;
     int port = 20001;  // 0: any free port (tests)
     size_t maxRequestBytes = 64 * 1024;
+    std::filesystem::path rulesDir;  // the rule scripts to publish; empty: the source tree's
   };
 
   ServersApp();
@@ -34,9 +36,11 @@ class ServersApp {
   int Port() const { return port_; }
   std::string BaseUrl() const;
   ServicesStore& Store() { return *store_; }
+  DownloadHost& Downloads() { return *downloads_; }
 
  private:
   std::unique_ptr<ServicesStore> store_;
+  std::unique_ptr<DownloadHost> downloads_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
   int port_ = 0;
