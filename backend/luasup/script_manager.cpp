@@ -33,21 +33,28 @@ platform::FileRoot Data() {
 }
 
 // A request still in flight when its task goes (a stopped check) is aborted, not left running.
-struct AbortWhenDropped {
-  std::shared_ptr<platform::HttpCall> call;
+class AbortWhenDropped {
+ public:
+  explicit AbortWhenDropped(platform::HttpCall* call) : call_(call) {}
   ~AbortWhenDropped() {
-    if (call && !call->Done()) {
-      call->Abort();
+    if (!call_->Done()) {
+      call_->Abort();
     }
   }
+  AbortWhenDropped(const AbortWhenDropped&) = delete;
+  AbortWhenDropped& operator=(const AbortWhenDropped&) = delete;
+
+ private:
+  platform::HttpCall* call_;  // outlives the guard
 };
 
 // GETs the request's address; a transport failure or an error status is logged.
 platform::Task Fetch(platform::HttpRequest request, platform::HttpResult& result) {
   std::string url = request.url;
   auto call = platform::HttpClient::Shared().Send(std::move(request));
-  AbortWhenDropped guard{call};
-  co_await platform::WaitUntil([call] { return call->Done(); });
+  platform::HttpCall* pending = call.get();  // kept alive by call, in this frame
+  AbortWhenDropped guard(pending);
+  co_await platform::WaitUntil([pending] { return pending->Done(); });
   result = call->Result();
   if (!result.Succeeded()) {
     platform::EngineLog::Error("request " + url + " failed: " + result.error);

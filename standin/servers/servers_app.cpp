@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 #include "standin/servers/download_host.h"
 #include "standin/servers/services_server.h"
 #include "standin/servers/services_store.h"
@@ -48,6 +50,10 @@ bool ServersApp::Start(const Options& options, std::string* error) {
   RegisterConfigHostRoutes(*http_, options.dataDir.string());
   downloads_->Register(*http_);
   thread_ = std::thread([server = http_.get()] { server->listen_after_bind(); });
+  // A Stop before the accept loop runs would be lost and leave the thread listening.
+  for (int waited = 0; waited < 5000 && !http_->is_running(); ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return true;
 }
 
