@@ -1,6 +1,6 @@
 // farm-servers --data DIR [--port N] [--rules DIR]: the stand-in servers on loopback; --rules is
-// the folder of rule scripts the download host publishes (the source tree's by default). Prints
-// "ready" once every port listens; stops on SIGTERM or SIGINT.
+// the folder of rule scripts that the game server runs and the download host publishes (the
+// source tree's by default). Prints "ready" once every port listens; stops on SIGTERM or SIGINT.
 #include <pthread.h>
 #include <signal.h>
 

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "standin/servers/download_host.h"
+#include "standin/servers/game_server.h"
 #include "standin/servers/services_server.h"
 #include "standin/servers/services_store.h"
 
@@ -49,12 +50,34 @@ bool ServersApp::Start(const Options& options, std::string* error) {
   RegisterServicesRoutes(*http_, *store_, services);
   RegisterConfigHostRoutes(*http_, options.dataDir.string());
   downloads_->Register(*http_);
+  if (!StartGame(options, error)) {
+    http_.reset();
+    return false;
+  }
   thread_ = std::thread([server = http_.get()] { server->listen_after_bind(); });
   // A Stop before the accept loop runs would be lost and leave the thread listening.
   for (int waited = 0; waited < 5000 && !http_->is_running(); ++waited) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+bool ServersApp::StartGame(const Options& options, std::string* error) {
+  GameServer::Options game;
+  game.dataDir = options.dataDir;
+  game.rulesDir =
+      options.rulesDir.empty() ? std::filesystem::path(FARM_RULES_DIR) : options.rulesDir;
+  game.port = options.port == 0 ? 0 : port_ + 1;
+  game.authenticate = [store = store_.get()](uint32_t uid,
+                                             const std::string& token) -> std::optional<uint32_t> {
+    if (!store->CheckToken(uid, token)) {
+      return std::nullopt;
+    }
+    std::optional<Account> account = store->FindAccount(uid);
+    return account ? std::optional<uint32_t>(account->playerId) : std::nullopt;
+  };
+  game_ = std::make_unique<GameServer>();
+  return game_->Start(game, error);
 }
 
 void ServersApp::Stop() {
@@ -65,6 +88,9 @@ void ServersApp::Stop() {
     thread_.join();
   }
   http_.reset();
+  if (game_) {
+    game_->Stop();
+  }
 }
 
 }  // namespace standin

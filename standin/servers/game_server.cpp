@@ -1,0 +1,272 @@
+#include "standin/servers/game_server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "protocol/player_db_data.pb.h"
+#include "protocol/system.pb.h"
+#include "standin/servers/game_rules.h"
+#include "standin/servers/game_store.h"
+#include "standin/servers/game_tls.h"
+
+namespace standin {
+namespace {
+
+constexpr int32_t kAuthFail = 3;
+constexpr int32_t kClientSeqError = 10001;
+constexpr int32_t kBadRequest = 10000;
+constexpr int32_t kUserData = 1;
+constexpr int32_t kLastDeviceIdUpdate = 2;
+constexpr int32_t kFirstBizMsgId = 3;
+constexpr uint32_t kFirstGuard = 0x20000000;
+constexpr uint32_t kLastGuard = 0xDFFFFFFF;
+
+// Whether a comes at or before b, with ids below the first guard newer than those above the last.
+bool AtOrBefore(uint32_t a, uint32_t b) {
+  if (a < kFirstGuard && b > kLastGuard) {
+    return false;
+  }
+  return a <= b || (a > kLastGuard && b < kFirstGuard);
+}
+
+void ErrorBody(httplib::Response& res, int status, int32_t code, const std::string& msg) {
+  res.status = status;
+  res.set_content(nlohmann::json{{"code", code}, {"msg", msg}}.dump(), "application/json");
+}
+
+void Message(httplib::Response& res, const google::protobuf::Message& message) {
+  res.status = 200;
+  res.set_content(message.SerializeAsString(), "application/octet-stream");
+}
+
+GamePlayer FreshPlayer() {
+  GamePlayer player;
+  player.record = protocol::Player().SerializeAsString();
+  return player;
+}
+
+}  // namespace
+
+GameServer::GameServer() = default;
+
+GameServer::~GameServer() {
+  Stop();
+}
+
+std::string GameServer::BaseUrl() const {
+  return "https://127.0.0.1:" + std::to_string(port_);
+}
+
+int64_t GameServer::Now() const {
+  if (options_.clock) {
+    return options_.clock();
+  }
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+bool GameServer::Start(const Options& options, std::string* error) {
+  options_ = options;
+  if (!options_.authenticate) {
+    *error = "the game server needs the services side's token check";
+    return false;
+  }
+  std::error_code ignored;
+  std::filesystem::create_directories(options_.dataDir, ignored);
+  caFile_ = options_.dataDir / "ca.pem";
+  const std::filesystem::path keyFile = options_.dataDir / "game_key.pem";
+  if (!WriteSelfSignedCertificate(caFile_, keyFile, error)) {
+    return false;
+  }
+  store_ = GameStore::Open(options_.dataDir, error);
+  if (!store_) {
+    return false;
+  }
+  rules_ = GameRules::Load(options_.rulesDir, error);
+  if (!rules_) {
+    return false;
+  }
+  auto server = std::make_unique<httplib::SSLServer>(caFile_.c_str(), keyFile.c_str());
+  if (!server->is_valid()) {
+    *error = "cannot load the game server's certificate";
+    return false;
+  }
+  http_ = std::move(server);
+  http_->set_payload_max_length(options_.maxRequestBytes);
+  http_->set_read_timeout(10, 0);
+  http_->set_write_timeout(10, 0);
+  http_->set_keep_alive_timeout(1);
+  http_->Post("/",
+              [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+  port_ = options_.port == 0
+              ? http_->bind_to_any_port("127.0.0.1")
+              : (http_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
+  if (port_ <= 0) {
+    *error = "cannot listen on 127.0.0.1:" + std::to_string(options_.port);
+    http_.reset();
+    return false;
+  }
+  thread_ = std::thread([server = http_.get()] { server->listen_after_bind(); });
+  return true;
+}
+
+void GameServer::Stop() {
+  if (http_) {
+    http_->stop();
+  }
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+  http_.reset();
+}
+
+void GameServer::SetObserver(std::function<void(const httplib::Request& req)> observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
+}
+
+void GameServer::Handle(const httplib::Request& req, httplib::Response& res) {
+  const std::string uidText = req.get_header_value("Uid");
+  char* end = nullptr;
+  const unsigned long uid = std::strtoul(uidText.c_str(), &end, 10);
+  std::optional<uint32_t> pid;
+  if (!uidText.empty() && *end == '\0' && uid > 0 && uid <= 0xFFFFFFFFul) {
+    pid = options_.authenticate(static_cast<uint32_t>(uid), req.get_header_value("Authorization"));
+  }
+  if (!pid) {
+    ErrorBody(res, 401, kAuthFail, "authentication failed");
+    return;
+  }
+  protocol::SyncOpLogBatchReq batch;
+  if (!batch.ParseFromString(req.body)) {
+    ErrorBody(res, 400, kBadRequest, "the body is not an operation batch");
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  if (observer_) {
+    observer_(req);
+  }
+  if (batch.log_logs_size() == 1 && batch.log_logs(0).msg_id() == kUserData) {
+    Login(*pid, batch.log_logs(0).data(), res);
+  } else {
+    Upload(*pid, req.body, res);
+  }
+}
+
+void GameServer::Login(uint32_t pid, const std::string& data, httplib::Response& res) {
+  protocol::UserDataReq login;
+  if (!login.ParseFromString(data)) {
+    ErrorBody(res, 400, kBadRequest, "the login request does not parse");
+    return;
+  }
+  std::optional<GamePlayer> stored = store_->Player(pid);
+  GamePlayer player = stored.value_or(FreshPlayer());
+  uint32_t deviceId = login.device_id();
+  if (deviceId == 0 || deviceId > player.devicesIssued) {
+    deviceId = ++player.devicesIssued;
+  }
+  if (!stored) {
+    player.lastDeviceId = deviceId;
+  }
+  if (!store_->Commit(pid, player, {})) {
+    res.status = 500;
+    res.set_content("store failure", "text/plain");
+    return;
+  }
+  protocol::UserDataResp answer;
+  answer.set_timestamp(Now());
+  answer.set_device_id(deviceId);
+  answer.set_last_device_id(player.lastDeviceId);
+  answer.set_player(player.record);
+  Message(res, answer);
+}
+
+void GameServer::Upload(uint32_t pid, const std::string& body, httplib::Response& res) {
+  protocol::SyncOpLogBatchReq batch;
+  batch.ParseFromString(body);
+  GamePlayer player = store_->Player(pid).value_or(FreshPlayer());
+  const std::string original = player.record;
+  int32_t code = 0;
+  std::string msg;
+  std::vector<GameOp> accepted;
+  if (GameRules::Outcome loaded = rules_->LoadPlayer(pid, player.record); loaded.code != 0) {
+    code = loaded.code;
+    msg = loaded.msg;
+  }
+  for (int i = 0; code == 0 && i < batch.log_logs_size(); ++i) {
+    const protocol::OpLogItem& item = batch.log_logs(i);
+    if (item.msg_id() == kLastDeviceIdUpdate) {
+      protocol::LastDeviceIdUpdateReq report;
+      if (report.ParseFromString(item.data()) && report.device_id() != 0) {
+        player.lastDeviceId = report.device_id();
+      }
+      continue;
+    }
+    if (item.msg_id() < kFirstBizMsgId) {
+      continue;
+    }
+    if (AtOrBefore(item.seq_id(), player.seqId)) {
+      continue;  // sent again after an answer that was lost
+    }
+    if (item.seq_id() != player.seqId + 1) {
+      code = kClientSeqError;
+      msg = "expected operation " + std::to_string(player.seqId + 1u) + ", got " +
+            std::to_string(item.seq_id());
+      break;
+    }
+    GameRules::Outcome outcome = rules_->Handle(pid, item.msg_id(), item.data(), item.timestamp());
+    // Check sum 0: the client ran no rules before sending (a server-first operation).
+    if (outcome.code == 0 && item.check_sum() != 0 && outcome.checkSum != item.check_sum()) {
+      outcome.code = kCheckSumMismatch;
+      outcome.msg = "check sum mismatch in operation " + std::to_string(item.seq_id());
+      // The rules applied it: replay the accepted ones again from the stored record.
+      rules_->LoadPlayer(pid, original);
+      for (const GameOp& op : accepted) {
+        rules_->Handle(pid, op.msgId, op.data, op.timestamp);
+      }
+    }
+    if (outcome.code != 0) {
+      code = outcome.code;
+      msg = outcome.msg;
+      break;
+    }
+    accepted.push_back(
+        {item.seq_id(), item.msg_id(), item.timestamp(), item.check_sum(), item.data()});
+    player.seqId = item.seq_id();
+  }
+  if (!accepted.empty()) {
+    std::optional<std::string> record = rules_->Export(pid);
+    protocol::Player decoded;
+    if (!record || !decoded.ParseFromString(*record)) {
+      rules_->Release(pid);
+      res.status = 500;
+      res.set_content("the rules lost the player", "text/plain");
+      return;
+    }
+    decoded.set_seq_id(player.seqId);
+    player.record = decoded.SerializeAsString();
+  }
+  rules_->Release(pid);
+  if (!store_->Commit(pid, player, accepted)) {
+    res.status = 500;
+    res.set_content("store failure", "text/plain");
+    return;
+  }
+  protocol::SyncOpLogBatchResp answer;
+  answer.set_seq_id(player.seqId);
+  answer.set_persisted_seq_id(player.seqId);
+  answer.set_timestamp(Now());
+  answer.set_code(code);
+  answer.set_msg(msg);
+  for (auto& [type, data] : store_->TakeNotices(pid)) {
+    protocol::Notify* notify = answer.add_notifies();
+    notify->set_type(type);
+    notify->set_data(data);
+  }
+  Message(res, answer);
+}
+
+}  // namespace standin

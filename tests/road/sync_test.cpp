@@ -1,0 +1,333 @@
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/http/http.h"
+#include "protocol/system.pb.h"
+#include "tests/road/road_fixture.h"
+#include "tests/support/loopback_server.h"
+
+namespace road_test {
+namespace {
+
+using backend::CommonResp;
+using backend::OpLogManager;
+using protocol::Gs;
+
+// What the game server saw: each request's headers and batch.
+struct Seen {
+  std::string authorization;
+  std::string uid;
+  std::string cv;
+  protocol::SyncOpLogBatchReq batch;
+};
+
+class SyncTest : public RoadFixture {
+ protected:
+  void SetUp() override {
+    RoadFixture::SetUp();
+    StartServers();
+    servers_.Game().SetObserver([this](const httplib::Request& req) {
+      Seen seen;
+      seen.authorization = req.get_header_value("Authorization");
+      seen.uid = req.get_header_value("Uid");
+      seen.cv = req.get_header_value("CV");
+      seen.batch.ParseFromString(req.body);
+      std::lock_guard lock(seenMutex_);
+      seen_.push_back(std::move(seen));
+    });
+  }
+
+  // The server's copy of the player, and the client taking it through the player load.
+  void LoadFromServer(const protocol::Player& player) {
+    standin::GamePlayer seeded;
+    seeded.record = player.SerializeAsString();
+    seeded.seqId = player.seq_id();
+    ASSERT_TRUE(servers_.Game().Store().Commit(pid_, seeded, {}));
+    StartBackend();
+    bool loaded = false;
+    app_->Tasks().Start(backend::UserData::UserDataReq(
+        true, [&](const backend::UserDataResp&) { loaded = true; },
+        [](int32_t code, const std::string& msg) { FAIL() << code << " " << msg; }));
+    ASSERT_TRUE(RunUntil([&] { return loaded; }));
+    // The load's FixData operation (id 1) goes up first.
+    ASSERT_TRUE(RunUntil([&] {
+      return OpLogManager::GetQueueLen() == 0 && DataService::DB().GetAllOpLog(pid_).empty();
+    }));
+    ASSERT_EQ(backend::Consts::SeqId(), 1u);
+  }
+
+  std::vector<Seen> SeenUploads() {
+    std::lock_guard lock(seenMutex_);
+    std::vector<Seen> uploads;
+    for (const Seen& seen : seen_) {
+      if (seen.batch.log_logs_size() != 1 || seen.batch.log_logs(0).msg_id() != 1) {
+        uploads.push_back(seen);
+      }
+    }
+    return uploads;
+  }
+
+  // Makes n stored and queued Echo entries while the game server cannot be reached, once the
+  // load's own entries have gone up.
+  void MakeOfflineEntries(int n) {
+    ASSERT_TRUE(RunUntil([] { return OpLogManager::GetQueueLen() == 0; }));
+    base_ = backend::Consts::SeqId();
+    backend::Consts::InitHostPort("http://127.0.0.1:1");
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(Echo("offline " + std::to_string(i)), 0);
+    }
+  }
+
+  std::mutex seenMutex_;
+  std::vector<Seen> seen_;  // guarded by seenMutex_
+  uint32_t base_ = 0;       // the sequence id before the offline entries
+};
+
+TEST_F(SyncTest, AHarvestReachesTheGameServerAndItsAcknowledgementDeletesTheRow) {
+  LoadFromServer(PlayerWithTree());
+  std::optional<CommonResp<protocol::HarvestFruitsResp>> result;
+  protocol::HarvestFruitsReq req;
+  req.set_type(1);
+  req.set_num(1);
+  Gs::HarvestFruits(req, [&](CommonResp<protocol::HarvestFruitsResp> resp) { result = resp; });
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+  ASSERT_EQ(result->Error.Code, 0) << result->Error.Msg;
+
+  ASSERT_TRUE(RunUntil([&] {
+    return DataService::DB().GetAllOpLog(pid_).empty() && OpLogManager::GetQueueLen() == 0 &&
+           servers_.Game().Store().Ops(pid_).size() == 2;
+  }));
+  std::vector<Seen> uploads = SeenUploads();
+  ASSERT_FALSE(uploads.empty());
+  const protocol::OpLogItem* harvest = nullptr;
+  for (const Seen& seen : uploads) {
+    EXPECT_EQ(seen.authorization, token_);
+    EXPECT_EQ(seen.uid, std::to_string(uid_));
+    EXPECT_EQ(seen.cv, backend::Consts::VersionText());
+    for (const auto& item : seen.batch.log_logs()) {
+      if (item.msg_id() == 12) {
+        harvest = &item;
+      }
+    }
+  }
+  ASSERT_NE(harvest, nullptr);
+  EXPECT_EQ(harvest->seq_id(), 2u);
+  EXPECT_EQ(harvest->data(), req.SerializeAsString());
+  EXPECT_EQ(harvest->timestamp(), backend::ServerTime::lastOpTime());
+  EXPECT_NE(harvest->check_sum(), 0u);
+  EXPECT_EQ(harvest->code_version(),
+            static_cast<uint32_t>(backend::Config::GetInstance()->version));
+
+  // The server replayed it to the same record.
+  protocol::Player serverRecord;
+  ASSERT_TRUE(serverRecord.ParseFromString(servers_.Game().Store().Player(pid_)->record));
+  EXPECT_EQ(serverRecord.gold(), result->Resp->items(0).gold().gold());
+  EXPECT_EQ(serverRecord.seq_id(), 2u);
+  // The device report of the first login went up too.
+  EXPECT_EQ(servers_.Game().Store().Player(pid_)->lastDeviceId, backend::Consts::DeviceId());
+}
+
+TEST_F(SyncTest, TwoHundredFiftyEntriesGoUpAsHundredHundredFiftyWithAnOkAfterEach) {
+  LoadFromServer(protocol::Player());
+  ASSERT_TRUE(RunUntil([&] { return OpLogManager::GetQueueLen() == 0; }));
+  const size_t exchangesBefore = SeenUploads().size();
+  const int okBefore = CountErrors(-10);
+  MakeOfflineEntries(250);
+  ASSERT_EQ(OpLogManager::GetQueueLen(), 250u);
+  backend::Consts::InitHostPort(servers_.Game().BaseUrl());
+  ASSERT_TRUE(RunUntil([&] {
+    return OpLogManager::GetQueueLen() == 0 && DataService::DB().GetAllOpLog(pid_).empty();
+  }));
+  std::vector<Seen> uploads = SeenUploads();
+  std::vector<int> sizes;
+  for (size_t i = exchangesBefore; i < uploads.size(); ++i) {
+    sizes.push_back(uploads[i].batch.log_logs_size());
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{100, 100, 50}));
+  EXPECT_EQ(servers_.Game().Store().Player(pid_)->seqId, base_ + 250);
+  ASSERT_TRUE(RunUntil([&] { return CountErrors(-10) - okBefore == 3; }));
+  EXPECT_GE(CountErrors(-3), 1);
+}
+
+TEST_F(SyncTest, ASequenceErrorWithTheEntriesStoredIsMendedSilently) {
+  LoadFromServer(protocol::Player());
+  MakeOfflineEntries(3);
+  // The queue lost its head: only the last of the three is left.
+  std::vector<OpLog> stored = DataService::DB().GetAllOpLog(pid_);
+  ASSERT_EQ(stored.size(), 3u);
+  OpLogManager::InitLogQueue({stored[2]});
+  backend::Consts::InitHostPort(servers_.Game().BaseUrl());
+  ASSERT_TRUE(RunUntil([&] { return servers_.Game().Store().Player(pid_)->seqId == base_ + 3; }));
+  ASSERT_TRUE(RunUntil([&] { return OpLogManager::GetQueueLen() == 0; }));
+  for (int i = 0; i < 5; ++i) {
+    Frame();
+  }
+  EXPECT_EQ(CountErrors(10001), 0);
+}
+
+TEST_F(SyncTest, ASequenceErrorWithAGapReachesTheGame) {
+  LoadFromServer(protocol::Player());
+  MakeOfflineEntries(3);
+  DataService::DB().DeleteOpLog(pid_, base_ + 1);
+  std::vector<OpLog> stored = DataService::DB().GetAllOpLog(pid_);
+  OpLogManager::InitLogQueue(stored);
+  backend::Consts::InitHostPort(servers_.Game().BaseUrl());
+  ASSERT_TRUE(RunUntil([&] { return CountErrors(10001) >= 1; }));
+  EXPECT_EQ(servers_.Game().Store().Player(pid_)->seqId, base_);
+  EXPECT_EQ(QueuedSeqIds(), (std::vector<uint32_t>{base_ + 2, base_ + 3}));
+}
+
+TEST_F(SyncTest, AServerFirstRequestRunsTheRulesOnlyAfterTheServerAccepted) {
+  LoadFromServer(PlayerWithTree());
+  std::optional<CommonResp<protocol::HarvestFruitsResp>> result;
+  protocol::HarvestFruitsReq req;
+  req.set_type(1);
+  req.set_num(1);
+  Gs::HarvestFruitsSrvFst(req,
+                          [&](CommonResp<protocol::HarvestFruitsResp> resp) { result = resp; });
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+  ASSERT_EQ(result->Error.Code, 0) << result->Error.Msg;
+  EXPECT_EQ(servers_.Game().Store().Player(pid_)->seqId, 2u);
+  // Stored after the server took it, under the player id, and not queued again.
+  std::vector<OpLog> stored = DataService::DB().GetAllOpLog(pid_);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].SeqId, 2u);
+  EXPECT_EQ(stored[0].CheckSum, 0u);
+  protocol::Player local;
+  ASSERT_TRUE(local.ParseFromString(DataService::DB().GetPlayer(pid_)->Data));
+  EXPECT_EQ(local.gold(), result->Resp->items(0).gold().gold());
+  EXPECT_EQ(local.seq_id(), 2u);
+  EXPECT_FALSE(backend::Api::InRequest());
+}
+
+TEST_F(SyncTest, AServerFirstRequestTheServerRefusesGivesItsIdBack) {
+  LoadFromServer(protocol::Player());  // no tree: the server's rules refuse the harvest
+  std::optional<CommonResp<protocol::HarvestFruitsResp>> result;
+  protocol::HarvestFruitsReq req;
+  req.set_type(1);
+  Gs::HarvestFruitsSrvFst(req,
+                          [&](CommonResp<protocol::HarvestFruitsResp> resp) { result = resp; });
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(result->Error.Code, 1004);
+  EXPECT_EQ(backend::Consts::SeqId(), 1u);
+  EXPECT_TRUE(DataService::DB().GetAllOpLog(pid_).empty());
+  EXPECT_EQ(OpLogManager::GetQueueLen(), 0u);
+  EXPECT_FALSE(backend::Api::InRequest());
+  EXPECT_EQ(Echo("next"), 0);
+  EXPECT_EQ(backend::Consts::SeqId(), 2u);
+}
+
+// Answers of a fake game server on plain loopback HTTP.
+class FakeServerTest : public RoadFixture {
+ protected:
+  void SetUp() override {
+    RoadFixture::SetUp();
+    fake_.server().Post("/", [this](const httplib::Request& req, httplib::Response& res) {
+      requests_++;
+      std::lock_guard lock(answerMutex_);
+      answer_(req, res);
+    });
+    fake_.server().set_keep_alive_max_count(1);
+    fake_.Start();
+    backend::Consts::InitHostPort(fake_.Url());
+  }
+  void Answer(std::function<void(const httplib::Request&, httplib::Response&)> answer) {
+    std::lock_guard lock(answerMutex_);
+    answer_ = std::move(answer);
+  }
+
+  testing_support::LoopbackServer fake_;
+  std::atomic<int> requests_{0};
+  std::mutex answerMutex_;
+  std::function<void(const httplib::Request&, httplib::Response&)> answer_ =
+      [](const httplib::Request&, httplib::Response& res) { res.status = 503; };
+};
+
+TEST_F(FakeServerTest, ErrorBodiesGiveTheirCodeOrMinusThree) {
+  struct Case {
+    const char* body;
+    const char* type;
+    int32_t code;
+    const char* msg;
+  };
+  const Case cases[] = {
+      {R"({"code":10007,"msg":"too old"})", "application/json", 10007, "too old"},
+      {"<html>bad gateway</html>", "text/html", -3, nullptr},
+      {R"({"msg":"no code"})", "application/json", -3, nullptr},
+      {R"({"code":"7"})", "application/json", -3, nullptr},
+  };
+  for (const Case& c : cases) {
+    platform::HttpResult result;
+    result.status = 500;
+    result.error = "HTTP/1.1 500 Internal Server Error";
+    result.body = c.body;
+    protocol::SyncOpLogBatchResp resp;
+    backend::Error error = backend::Http::ReadAnswer(result, resp);
+    EXPECT_EQ(error.Code, c.code) << c.body;
+    if (c.msg != nullptr) {
+      EXPECT_EQ(error.Msg, c.msg);
+    }
+  }
+  // And through the sync thread.
+  Answer([](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content(R"({"code":10007,"msg":"too old"})", "application/json");
+  });
+  StartBackend();
+  backend::OpLogManager::QueueSyncOperation();
+  ASSERT_TRUE(RunUntil([&] { return CountErrors(10007) >= 1; }));
+  Answer([](const httplib::Request&, httplib::Response& res) {
+    res.status = 502;
+    res.set_content("<html>bad gateway</html>", "text/html");
+  });
+  ASSERT_TRUE(RunUntil([&] { return CountErrors(-3) >= 1; }));
+  EXPECT_EQ(CountErrors(-10), 0);
+}
+
+TEST_F(FakeServerTest, AnAcknowledgementAcrossTheWrapDropsOnlyTheEntriesUpToIt) {
+  Answer([](const httplib::Request&, httplib::Response& res) {
+    protocol::SyncOpLogBatchResp resp;
+    resp.set_seq_id(0xFFFFFFFF);
+    resp.set_persisted_seq_id(0xFFFFFFFF);
+    res.set_content(resp.SerializeAsString(), "application/octet-stream");
+  });
+  StartBackend();
+  std::vector<OpLog> entries;
+  for (uint32_t seq : {0xFFFFFFFEu, 0xFFFFFFFFu, 0u, 1u}) {
+    OpLog entry;
+    entry.Id = static_cast<int32_t>(entries.size() + 1);
+    entry.SeqId = seq;
+    entry.MsgId = 9;
+    entries.push_back(entry);
+  }
+  OpLogManager::InitLogQueue(entries);
+  ASSERT_TRUE(RunUntil([&] { return requests_.load() >= 2; }));
+  EXPECT_EQ(QueuedSeqIds(), (std::vector<uint32_t>{0, 1}));
+  ASSERT_TRUE(RunUntil([&] { return CountErrors(-10) >= 2; }));
+}
+
+TEST_F(FakeServerTest, TheLoginCallFailsWithoutAnAddressAndAfterItsTimeOut) {
+  std::vector<std::pair<int32_t, std::string>> failures;
+  auto onError = [&](int32_t code, const std::string& msg) { failures.emplace_back(code, msg); };
+  backend::Consts::InitHostPort("");
+  app_->Tasks().Start(backend::Http::UserDataReq(2, nullptr, onError));
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0], std::make_pair(-3, std::string("服务器地址为空")));
+  EXPECT_EQ(requests_.load(), 0);
+
+  Answer([](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    res.status = 200;
+  });
+  backend::Consts::InitHostPort(fake_.Url());
+  bool succeeded = false;
+  app_->Tasks().Start(backend::Http::UserDataReq(
+      1, [&](const protocol::UserDataResp&) { succeeded = true; }, onError));
+  ASSERT_TRUE(RunUntil([&] { return failures.size() == 2; }));
+  EXPECT_EQ(failures[1].first, -3);
+  EXPECT_FALSE(succeeded);
+}
+
+}  // namespace
+}  // namespace road_test
