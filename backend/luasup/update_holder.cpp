@@ -16,6 +16,8 @@ std::shared_ptr<UpdateHolder>& TheInstance() {
   return instance;
 }
 
+bool attached = false;  // the instance is a persistent object of the running application
+
 }  // namespace
 
 UpdateHolder::UpdateHolder() : appVersion_(DecimalVersion::ParsePrefix(FARM_APP_VERSION)) {}
@@ -24,9 +26,10 @@ UpdateHolder& UpdateHolder::Instance() {
   std::shared_ptr<UpdateHolder>& instance = TheInstance();
   if (!instance) {
     instance.reset(new UpdateHolder());
-    if (platform::Application::Exists()) {
-      platform::Application::Current().AddPersistent(instance);
-    }
+  }
+  if (!attached && platform::Application::Exists()) {
+    platform::Application::Current().AddPersistent(instance);
+    attached = true;
   }
   return *instance;
 }
@@ -37,9 +40,10 @@ void UpdateHolder::DestroyInstance() {
     return;
   }
   instance->Stop();
-  if (platform::Application::Exists()) {
+  if (attached && platform::Application::Exists()) {
     platform::Application::Current().RemovePersistent(instance.get());
   }
+  attached = false;
   instance.reset();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/api/update_stage.h"
 #include "backend/luasup/update_manifest.h"
 #include "backend/luasup/version_list.h"
 #include "platform/core/application.h"
@@ -21,20 +22,14 @@ namespace backend {
 // a periodic one is refused. A check that has ended or was stopped changes nothing afterwards.
 class UpdateHolder : public platform::Behaviour {
  public:
-  enum class UpdateStage {
-    InfoFetch = 0,
-    FileUpdate = 1,
-    Complete = 2,
-    Fail = 3,
-    NeedRestart = 4,
-    NeedForceUpdate = 5,
-    FailNoLua = 6,
-  };
-  using Handler = std::function<void(UpdateStage stage, float progress)>;
+  using UpdateStage = backend::UpdateStage;
+  using Handler = UpdateStageHandler;
 
+  // Joins the running application when it is not in one yet.
   static UpdateHolder& Instance();
-  // Stops a running check and forgets the object (at shutdown, and between tests); the next
-  // Instance() makes a new one. Call while its application still exists.
+  // Stops a running check and forgets the object (at shutdown, and before another application
+  // is made, as tests do); the next Instance() makes a new one. Call while its application
+  // still exists.
   static void DestroyInstance();
 
   // The game's stage handler; it stays installed for the periodic checks.

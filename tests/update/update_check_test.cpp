@@ -10,6 +10,7 @@
 
 #include "backend/api/config.h"
 #include "backend/api/consts.h"
+#include "backend/api/logic_initor.h"
 #include "backend/luasup/lua_env_manager.h"
 #include "backend/luasup/script_manager.h"
 #include "backend/luasup/update/proto.pb.h"
@@ -390,6 +391,32 @@ TEST_F(UpdateCheckTest, AnInterruptedSwapIsCompletedAtTheNextStart) {
   EXPECT_FALSE(fs::exists(dir_.path() / "tmplua"));
   backend::LuaEnvManager::Init();
   EXPECT_EQ(backend::Config::GetInstance()->version, 4);
+}
+
+TEST_F(UpdateCheckTest, TheLoginUpdatesThenStartsTheBackEndWhichEnablesThePeriodicCheck) {
+  std::vector<Report> stages;
+  auto handler = [&stages](Stage stage, float progress) { stages.push_back({stage, progress}); };
+  backend::LogicInitor::UpdateLua(false, handler);
+  ASSERT_EQ(stages.size(), 1u);
+  EXPECT_EQ(stages[0].stage, Stage::FailNoLua);
+
+  stages.clear();
+  backend::LogicInitor::UpdateLua(true, handler);
+  RunCheck();
+  ASSERT_FALSE(stages.empty());
+  EXPECT_EQ(stages.front().stage, Stage::InfoFetch);
+  EXPECT_EQ(stages.back().stage, Stage::Complete);
+
+  ASSERT_TRUE(backend::LogicInitor::Init());
+  EXPECT_TRUE(UpdateHolder::Instance().enableUpdateCheckTimer);
+  EXPECT_EQ(backend::Config::GetInstance()->version, 3);
+  backend::LogicInitor::Destroy();
+  EXPECT_FALSE(UpdateHolder::Instance().enableUpdateCheckTimer);
+
+  stages.clear();
+  backend::LogicInitor::UpdateLua(false, handler);
+  ASSERT_EQ(stages.size(), 1u);
+  EXPECT_EQ(stages[0].stage, Stage::Fail);
 }
 
 }  // namespace
