@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/core/device.h"
+
 namespace backend {
 namespace {
 
@@ -70,7 +72,7 @@ std::string Consts::FormatVersion(float version) {
 }
 
 float Consts::Version() {
-  static const float version = ParseVersion(FARM_APP_VERSION);
+  static const float version = ParseVersion(platform::Device::AppVersion());
   return version;
 }
 
@@ -79,7 +81,7 @@ std::string Consts::VersionText() {
 }
 
 std::string Consts::BundleId() {
-  return FARM_BUNDLE_ID;
+  return platform::Device::BundleId();
 }
 
 std::string Consts::ModuleName() {

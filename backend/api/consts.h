@@ -40,8 +40,8 @@ class Consts {
   static constexpr uint32_t Uint32FirstGuard = 0x20000000;
   static constexpr uint32_t Uint32LastGuard = 0xDFFFFFFF;
 
-  // The app's version text read as a decimal number: its leading "digits[.digits]"; a text
-  // without such a prefix reads as 0.
+  // The app's version text read as a decimal number, once: its leading "digits[.digits]"
+  // ("0.1.0" reads as 0.1); a text without such a prefix reads as 0.
   static float Version();
   // Version as the "CV" header carries it: at most seven significant digits, no trailing
   // zeros, a point as separator ("1.10" gives "1.1").

@@ -348,7 +348,13 @@ uint32_t DataService::GetDeviceId(uint32_t pid) {
   }
   Statement s(connection_, "SELECT DeviceId FROM DeviceIdHolder WHERE Uid = ?");
   s.Bind(pid);
-  return s.Step() ? static_cast<uint32_t>(s.Int(0)) : 0;
+  if (s.Step()) {
+    return static_cast<uint32_t>(s.Int(0));
+  }
+  if (!s.Ok()) {
+    Failed(s.Rc());
+  }
+  return 0;
 }
 
 int64_t DataService::GetLastOperateAt(uint32_t pid) {
@@ -358,7 +364,13 @@ int64_t DataService::GetLastOperateAt(uint32_t pid) {
   }
   Statement s(connection_, "SELECT Id, Uid, LastOperateAt FROM Player WHERE Uid = ? LIMIT 1");
   s.Bind(pid);
-  return s.Step() ? s.Int(2) : 0;
+  if (s.Step()) {
+    return s.Int(2);
+  }
+  if (!s.Ok()) {
+    Failed(s.Rc());
+  }
+  return 0;
 }
 
 std::optional<DataService::Player> DataService::GetPlayer(uint32_t pid) {

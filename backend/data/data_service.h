@@ -69,7 +69,7 @@ class DataService {
   bool IsOpen();
   std::filesystem::path FilePath();
 
-  // Errors of these three come back to the caller (0 for the reads).
+  // Errors of these three are logged; the write returns its error, the reads 0.
   Error SetDeviceId(uint32_t pid, uint32_t deviceId);
   uint32_t GetDeviceId(uint32_t pid);
   int64_t GetLastOperateAt(uint32_t pid);

@@ -11,6 +11,7 @@
 #include "platform/core/application.h"
 #include "platform/core/dispatcher.h"
 #include "platform/core/engine_log.h"
+#include "protocol/message_json.h"
 #include "protocol/system.pb.h"
 
 namespace backend {
@@ -60,6 +61,12 @@ class DeliveryBehaviour : public platform::Behaviour {
 State& Used() {
   ForegroundHandler::Attach();
   return TheState();
+}
+
+// The notice in the JSON form of the log lines.
+std::string TextForm(const protocol::Notify& notify) {
+  protocol::JsonText json = protocol::MessageToJson(notify);
+  return json.ok ? json.text : notify.ShortDebugString();
 }
 
 void Report(const char* what, const std::exception& failure) {
@@ -248,7 +255,7 @@ void ForegroundHandler::Deliver() {
         }
         if (onError) {
           onError(static_cast<int32_t>(Consts::ErrorCode::NotifyHandlerNotRegistered),
-                  "消息(" + notify.ShortDebugString() + ")的请求方法未注册");
+                  "消息(" + TextForm(notify) + ")的请求方法未注册");
         }
       }
     } catch (const std::exception& failure) {

@@ -213,7 +213,7 @@ void Logger::Update() {
   if (starter) {
     starter(onSuccess, onError);
   } else {
-    StartLogUpload(onSuccess, onError);
+    LogUpload::Start(onSuccess, onError);
   }
   lastUploadAt_ = now;
   hasError_ = false;

@@ -173,7 +173,7 @@ void Application::RunFrame(double unscaledDeltaSeconds) {
   if (s.quitDelivered) {
     return;
   }
-  const double dt = unscaledDeltaSeconds > 0 ? unscaledDeltaSeconds : 0;
+  const double dt = unscaledDeltaSeconds > 0 ? std::min(unscaledDeltaSeconds, 3600.0) : 0;
   s.time.unscaledDeltaTime = dt;
   s.time.deltaTime = dt * s.timeScale;
   s.time.unscaledTime += dt;

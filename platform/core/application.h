@@ -86,7 +86,8 @@ class Application {
   void Quit(int exitCode);
   bool QuitRequested() const;
 
-  // Runs one frame of the given real length (deterministic stepping for tests and --frames).
+  // Runs one frame of the given real length (deterministic stepping for tests and --frames);
+  // a negative length counts as 0, one above an hour as an hour.
   void RunFrame(double unscaledDeltaSeconds);
   void RunFrames(int count, double frameSeconds);
   // Runs frames paced by the clock at the target frame rate until Quit; returns the exit code.

@@ -1,5 +1,6 @@
 #include "platform/core/dispatcher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -10,8 +11,12 @@
 namespace platform {
 namespace {
 
+// Whole microseconds; nothing below zero, and about a century at most.
 int64_t ToMicros(double seconds) {
-  return seconds > 0 ? std::llround(seconds * 1e6) : 0;
+  if (!(seconds > 0)) {
+    return 0;
+  }
+  return std::llround(std::min(seconds, 3e9) * 1e6);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/core/engine_log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -29,8 +30,9 @@ LogState& State() {
   return *state;
 }
 
-// The hook running on this thread, so that a message it logs does not come back to it.
-thread_local int runningHook = 0;
+// The hooks running on this thread, so that a message one of them logs does not come back to
+// any of them (which could recurse without end).
+thread_local std::vector<int> runningHooks;
 
 }  // namespace
 
@@ -82,17 +84,16 @@ void EngineLog::Write(LogType type, std::string_view text, std::string_view stac
   // A copy: a hook that logs must not see the list change under it.
   const std::vector<HookEntry> hooks = state.hooks;
   for (const HookEntry& entry : hooks) {
-    if (entry.id == runningHook) {
+    if (std::find(runningHooks.begin(), runningHooks.end(), entry.id) != runningHooks.end()) {
       continue;
     }
-    const int outer = runningHook;
-    runningHook = entry.id;
+    runningHooks.push_back(entry.id);
     try {
       entry.hook(text, stackTrace, type);
     } catch (...) {
       // A failing hook must not take the logging thread down; the others still run.
     }
-    runningHook = outer;
+    runningHooks.pop_back();
   }
 }
 

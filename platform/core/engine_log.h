@@ -13,8 +13,9 @@ std::string_view LogTypeName(LogType type);
 
 // The engine's log: while enabled, every message goes to standard error and to every hook.
 // Any thread may log; hooks run on the logging thread, one message at a time, in the order they
-// were added. A hook may log (the nested message reaches the other hooks, not the one that is
-// running) and may add or remove hooks, which takes effect from the next message.
+// were added. A hook may log (the nested message reaches the hooks that are not running at the
+// time) and may add or remove hooks, which takes effect from the next message. A hook that
+// throws is skipped for that message. Hooks that feed main-thread views must lock.
 class EngineLog {
  public:
   using Hook = std::function<void(std::string_view text, std::string_view stackTrace, LogType)>;

@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kDefaultTimeoutSeconds = 30;
+constexpr double kMaxTimeoutSeconds = 24 * 3600;
 constexpr int kPollMillis = 1000;  // an idle wait; wake-ups cut it short
 
 std::once_flag curlInitOnce;
@@ -170,7 +171,8 @@ Result<std::unique_ptr<Transfer>> Prepare(const HttpRequest& request) {
   }
 
   CURL* easy = transfer->easy;
-  const double timeout = r.timeoutSeconds > 0 ? r.timeoutSeconds : kDefaultTimeoutSeconds;
+  const double timeout = r.timeoutSeconds > 0 ? std::min(r.timeoutSeconds, kMaxTimeoutSeconds)
+                                              : kDefaultTimeoutSeconds;
   curl_easy_setopt(easy, CURLOPT_CURLU, transfer->url);  // exactly the address checked above
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);

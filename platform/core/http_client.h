@@ -26,8 +26,9 @@ struct HttpRequest {
   // Sent as given, in this order. No other header is added: without a "Content-Type" of its
   // own a body goes out without one.
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;            // sent with POST and PUT, and with DELETE when not empty
-  double timeoutSeconds = 30;  // the whole exchange, connection included; 0 or less means 30
+  std::string body;  // sent with POST and PUT, and with DELETE when not empty
+  // The whole exchange, connection included; 0 or less means 30, and at most a day.
+  double timeoutSeconds = 30;
   size_t maxResponseBytes = kDefaultMaxResponseBytes;  // a longer answer body fails the request
 };
 

@@ -18,7 +18,8 @@ namespace platform {
 // the previous file whole. Reading a key as another type than it was stored with gives the
 // default, as does a missing key. The file is outside input: it is read strictly, and a file
 // that does not read as a preference file (or an entry that does not) is ignored and logged,
-// never trusted. Strings are stored as UTF-8; invalid sequences are replaced on writing.
+// never trusted. Strings are stored as UTF-8; invalid sequences are replaced on writing. A float
+// that is not finite is kept for the run but not across a restart.
 // Any thread; each call is atomic.
 class Preferences {
  public:
@@ -32,7 +33,8 @@ class Preferences {
   // The app's store, kFileName in the persistent data folder, opened on first use.
   static Preferences& Shared();
   // Closes the shared store, so that the next Shared() opens it anew (after the data folder
-  // changed, or to read back what a previous run left).
+  // changed, or to read back what a previous run left). References that Shared() gave out
+  // become invalid: for start-up and tests only.
   static void ResetShared();
 
   int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;

@@ -1,5 +1,6 @@
 #include "platform/core/task.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <utility>
@@ -28,11 +29,12 @@ using task_detail::Wait;
 
 namespace {
 
+// Whole microseconds; nothing below zero, and about a century at most.
 int64_t ToMicros(double seconds) {
   if (!(seconds > 0)) {
     return 0;
   }
-  return std::llround(seconds * 1e6);
+  return std::llround(std::min(seconds, 3e9) * 1e6);
 }
 
 std::string ExceptionText(const std::exception_ptr& exception) {

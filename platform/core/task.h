@@ -43,7 +43,9 @@ struct Wait {
 //   handle                       a TaskHandle of a task started apart: resumes when it has
 //                                ended in any way (finished, failed or cancelled)
 // A task that lets an exception escape is logged as an engine exception and ended; the loop
-// and the other tasks go on. Main thread only.
+// and the other tasks go on. A lambda that is a coroutine must not capture anything (the
+// captures die with the lambda object before the task ends): pass what it needs as parameters.
+// Main thread only.
 class Task {
  public:
   struct promise_type {
@@ -147,8 +149,8 @@ struct WaitUntil {
 
 // Runs the resumable tasks. The frame loop calls Advance at the start of each frame and Step in
 // the frame's task slot; a test may drive a scheduler of its own with Step(time). Tasks resume
-// in the order they were started. Main thread only; the scheduler must outlive its handles'
-// Cancel calls.
+// in the order they were started; a task that ends resumes the tasks waiting for it at once.
+// Handles may outlive the scheduler (they then read as done). Main thread only.
 class TaskScheduler {
  public:
   TaskScheduler() = default;

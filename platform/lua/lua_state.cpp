@@ -423,8 +423,13 @@ lua_State* LuaState::Raw() {
 
 void LuaState::SetGlobal(std::string_view name, const LuaValue& value) {
   std::lock_guard lock(core_->mutex);
-  Push(core_->L, value);
-  lua_setglobal(core_->L, std::string(name).c_str());
+  lua_State* L = core_->L;
+  // Raw, so that no metamethod of the scripts can raise outside a protected call.
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushlstring(L, name.data(), name.size());
+  Push(L, value);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
 }
 
 LuaValue LuaState::GetGlobal(std::string_view name) {

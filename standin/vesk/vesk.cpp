@@ -50,6 +50,15 @@ ErrorObject& ErrorOf(void* err) {
   return *static_cast<ErrorObject*>(err);
 }
 
+// Pushes a global without running metamethods, which could raise outside a protected call.
+int PushGlobal(lua_State* L, const char* name) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushstring(L, name);
+  int type = lua_rawget(L, -2);
+  lua_remove(L, -2);
+  return type;
+}
+
 int MessageHandler(lua_State* L) {
   const char* text = lua_tostring(L, 1);
   luaL_traceback(L, L, text != nullptr ? text : "(error object is not a string)", 1);
@@ -92,7 +101,7 @@ void ReadOutcome(lua_State* L, int index, ErrorObject& error) {
 // The name the client gave the message id, from the global msgIDHandlerMap.
 std::string MessageName(lua_State* L, int32_t id) {
   std::string name;
-  if (lua_getglobal(L, "msgIDHandlerMap") == LUA_TTABLE) {
+  if (PushGlobal(L, "msgIDHandlerMap") == LUA_TTABLE) {
     if (lua_rawgeti(L, -1, id) == LUA_TSTRING) {
       name = lua_tostring(L, -1);
     }
@@ -153,7 +162,7 @@ void NewUser(void* host, lua_State* L, uint64_t pid, const uint8_t* data, int32_
     return;
   }
   int top = lua_gettop(L);
-  lua_getglobal(L, "NewUser");
+  PushGlobal(L, "NewUser");
   lua_pushinteger(L, static_cast<lua_Integer>(pid));
   standin::PushMessage(L, player);
   if (CallScript(L, 2, 2, error)) {
@@ -191,7 +200,7 @@ const uint8_t* HandleMsg(void* host, lua_State* L, uint64_t pid, int32_t id, con
     return nullptr;
   }
   int top = lua_gettop(L);
-  lua_getglobal(L, "HandleMsg");
+  PushGlobal(L, "HandleMsg");
   lua_pushinteger(L, static_cast<lua_Integer>(pid));
   lua_pushstring(L, name.c_str());
   standin::PushMessage(L, *request);
@@ -222,7 +231,7 @@ const uint8_t* SerializeUser(void* host, lua_State* L, uint64_t pid, int32_t* le
   rules.result.clear();
   *len = 0;
   int top = lua_gettop(L);
-  lua_getglobal(L, "SerializeUser");
+  PushGlobal(L, "SerializeUser");
   lua_pushinteger(L, static_cast<lua_Integer>(pid));
   if (!CallScript(L, 1, 3, error)) {
     return nullptr;
@@ -252,7 +261,7 @@ void ReleaseUser(void* host, lua_State* L, uint64_t pid, void* err) {
   ErrorObject& error = ErrorOf(err);
   static_cast<Host*>(host)->L = L;
   int top = lua_gettop(L);
-  lua_getglobal(L, "ReleaseUser");
+  PushGlobal(L, "ReleaseUser");
   lua_pushinteger(L, static_cast<lua_Integer>(pid));
   if (CallScript(L, 1, 2, error)) {
     ReadOutcome(L, top + 1, error);

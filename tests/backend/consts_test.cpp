@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/api/error.h"
+#include "backend/api/number_cast.h"
 #include "protocol/gs.pb.h"
 
 namespace backend {
@@ -73,6 +74,27 @@ TEST(ConstsTest, InitUserLoadsTheNewPlayersDeviceId) {
   EXPECT_EQ(Consts::DeviceId(), 0u);
   EXPECT_EQ(loads, 4);
   Consts::SetDeviceIdLoader(nullptr);
+}
+
+TEST(NumberCastTest, ScriptNumbersTruncateAndClamp) {
+  struct Case {
+    double value;
+    int32_t int32;
+    uint32_t uint32;
+  };
+  const Case cases[] = {
+      {2.9, 2, 2},
+      {-2.9, -2, 0},
+      {1e20, INT32_MAX, UINT32_MAX},
+      {-1e20, INT32_MIN, 0},
+      {4294967295.5, INT32_MAX, UINT32_MAX},
+      {std::nan(""), 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TruncToInt32(c.value), c.int32) << c.value;
+    EXPECT_EQ(TruncToUint32(c.value), c.uint32) << c.value;
+  }
+  EXPECT_EQ(TruncToInt64(1e30), INT64_MAX);
 }
 
 TEST(ErrorTest, BuiltFromABusinessErrorItCopies) {

@@ -127,6 +127,9 @@ TEST_F(DataServiceTest, AFailedRecordWriteStoresNoEntry) {
   EXPECT_FALSE(db().UpdatePlayerWithOpLog(kPid, "new", log).has_value());
   EXPECT_EQ(Seqs(db().GetAllOpLog(kPid)), std::vector<uint32_t>{1});
   EXPECT_EQ(db().GetPlayer(kPid)->Data, "player");
+  // Taking the server's record: without the record the entries must stay too.
+  EXPECT_FALSE(db().UpdatePlayerAndClearOpLog(kPid, "server").has_value());
+  EXPECT_EQ(Seqs(db().GetAllOpLog(kPid)), std::vector<uint32_t>{1});
 }
 
 TEST_F(DataServiceTest, TakingTheServerRecordDropsTheEntries) {

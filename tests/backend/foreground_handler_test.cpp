@@ -69,7 +69,7 @@ TEST_F(ForegroundHandlerTest, NoticesGoToTheirHandlersAndTheRestBecomeMinusSix) 
   EXPECT_EQ(mail, (std::vector<std::string>{"a", "b"}));
   ASSERT_EQ(seen_.size(), 1u);
   EXPECT_EQ(seen_[0].first, -6);
-  EXPECT_NE(seen_[0].second.find("type: 7"), std::string::npos);
+  EXPECT_EQ(seen_[0].second, R"(消息({"type":7,"data":"eA=="})的请求方法未注册)");
   ForegroundHandler::Deliver();  // every notice was removed
   EXPECT_EQ(mail.size(), 2u);
   EXPECT_EQ(seen_.size(), 1u);

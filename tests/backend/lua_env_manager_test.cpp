@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/core/application.h"
 #include "platform/lua/lua_state.h"
 #include "protocol/gs.pb.h"
 #include "protocol/player_db_data.pb.h"
@@ -202,6 +203,44 @@ TEST_F(LuaEnvManagerTest, FormulasRunInTheScriptsAndFailAfterTheStop) {
   EXPECT_DOUBLE_EQ(funcs->getUpgradeItemNeedStar(2, 4), 7);
   LuaEnvManager::Destroy();
   EXPECT_THROW(funcs->getUpgradeItemCost(1, 0), LuaException);
+}
+
+}  // namespace
+}  // namespace backend_test
+
+namespace backend_test {
+namespace {
+
+TEST_F(LuaEnvManagerTest, ScriptsReachTheLoggerErrorsAndMissionProgress) {
+  WriteScript("loader", "");
+  LuaEnvManager::Init();
+  platform::Application app([] { return int64_t{0}; });
+  std::vector<int32_t> progress;
+  backend::ForegroundHandler::SetMissionProgressHandler(
+      [&](int32_t type, int32_t key, int32_t value) {
+        progress = {type, key, value};
+      });
+  auto state = LuaEnvManager::State();
+  platform::LuaArgs results = state->DoString(
+      "Logger.Info('from', 'script', 3)\n"
+      "Logger:Warn('colon')\n"
+      "local e = Error({ code = 12, msg = 'refused' })\n"
+      "e.Code = e.Code + 1\n"
+      "local okChanged = pcall(function() Error.Ok.Code = 5 end)\n"
+      "ForegroundHandler.NotifyMissionProgress(2.7, 1e20, -1e20)\n"
+      "return e.Code, e.Msg, Error.Ok.Code, okChanged, Error().Code",
+      "chunk");
+  EXPECT_EQ(results.at(0).AsInteger(), 13);
+  EXPECT_EQ(results.at(1).AsString(), "refused");
+  EXPECT_EQ(results.at(2).AsInteger(), 0);
+  EXPECT_FALSE(results.at(3).AsBool());
+  EXPECT_EQ(results.at(4).AsInteger(), 0);
+  std::string text = backend::Logger::GetLogger()->GetUploadData();
+  EXPECT_NE(text.find("[Info] from script 3\n"), std::string::npos);
+  EXPECT_NE(text.find("[Warn] colon\n"), std::string::npos);
+  app.RunFrame(0.016);
+  EXPECT_EQ(progress, (std::vector<int32_t>{2, INT32_MAX, INT32_MIN}));
+  backend::ForegroundHandler::SetMissionProgressHandler(nullptr);
 }
 
 }  // namespace

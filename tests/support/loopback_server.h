@@ -36,8 +36,8 @@ class LoopbackServer {
   bool tls_ = false;
 };
 
-// A certificate authority and a server certificate for 127.0.0.1 signed by it, made with the
-// openssl tool into folder: ca.pem (what a client trusts), server.pem and server.key.
+// A certificate authority and a server certificate for 127.0.0.1 (P-256 keys, valid two days)
+// signed by it, written into folder: ca.pem (what a client trusts), server.pem and server.key.
 struct TestCertificates {
   std::filesystem::path ca;
   std::filesystem::path certificate;

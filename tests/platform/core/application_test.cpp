@@ -128,6 +128,32 @@ TEST(ApplicationTest, RunPacesFramesUntilQuit) {
   EXPECT_GT(app.Time().unscaledTime, 0);
 }
 
+TEST(ApplicationTest, RunMeasuresFramesWithTheInjectedClock) {
+  int64_t nowMicros = 5'000'000;
+  Application app([&nowMicros] { return nowMicros; });
+  app.SetTargetFrameRate(1000);
+  struct Stepper : Behaviour {
+    explicit Stepper(int64_t& n) : now(n) {}
+    void Update(const FrameTime& time) override {
+      deltas.push_back(time.unscaledDeltaTime);
+      now += deltas.size() == 3 ? 5'000'000 : 25'000;  // the third frame stalls for 5 s
+      if (deltas.size() == 5) {
+        Application::Current().Quit();
+      }
+    }
+    int64_t& now;
+    std::vector<double> deltas;
+  };
+  auto stepper = std::make_shared<Stepper>(nowMicros);
+  app.AddPersistent(stepper);
+  EXPECT_EQ(app.Run(), 0);
+  ASSERT_EQ(stepper->deltas.size(), 5u);
+  EXPECT_DOUBLE_EQ(stepper->deltas[0], 0.001) << "the first frame counts as one target period";
+  EXPECT_DOUBLE_EQ(stepper->deltas[1], 0.025);
+  EXPECT_DOUBLE_EQ(stepper->deltas[3], 1.0 / 3.0) << "a stall counts as a third of a second";
+  EXPECT_DOUBLE_EQ(stepper->deltas[4], 0.025);
+}
+
 TEST(ApplicationTest, RemovedBehaviourLeavesAfterTheFrame) {
   Application app;
   Journal journal;
@@ -169,6 +195,22 @@ TEST(ApplicationTest, DispatcherDelayIsMeasuredInUnscaledFrameTime) {
   app.RunFrames(5, 0.02);
   // Posted at frame 1 (t = 0.02): 0.04 s is due at frame 3, 0.05 s at frame 4 (t = 0.08).
   EXPECT_EQ(ranAt, (std::vector<int64_t>{-3, 4}));
+}
+
+TEST(ApplicationTest, TaskWaitAndDelayedActionDueInOneFrameRunTaskFirst) {
+  Application app;
+  Journal journal;
+  auto waiter = [](Journal* j) -> Task {
+    co_await WaitSeconds(0.05);
+    j->Add("task@" + std::to_string(Application::Current().Time().frameCount));
+  };
+  app.RunFrame(0.02);
+  app.Tasks().Start(waiter(&journal));
+  app.MainThread().Post([&] { journal.Add("action@" + std::to_string(app.Time().frameCount)); },
+                        0.05);
+  app.RunFrames(6, 0.02);
+  // Both were set at t = 0.02 and are due at t = 0.07: the frame at t = 0.08 is frame 4.
+  EXPECT_EQ(journal.entries, (std::vector<std::string>{"task@4", "action@4"}));
 }
 
 }  // namespace

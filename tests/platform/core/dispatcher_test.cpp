@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -34,6 +35,18 @@ TEST(DispatcherTest, DueActionsRunInQueuedOrderOncePerFrame) {
   dispatcher.Clear();
   dispatcher.RunDue(0.02);
   EXPECT_EQ(ran.size(), 6u);
+}
+
+TEST(DispatcherTest, OddDelaysAreBounded) {
+  Dispatcher dispatcher;
+  std::vector<int> ran;
+  dispatcher.Post([&] { ran.push_back(1); }, std::numeric_limits<double>::quiet_NaN());
+  dispatcher.Post([&] { ran.push_back(2); }, -5);
+  dispatcher.Post([&] { ran.push_back(3); }, 1e300);
+  dispatcher.Post([&] { ran.push_back(4); }, std::numeric_limits<double>::infinity());
+  dispatcher.RunDue(1e6);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  EXPECT_EQ(dispatcher.Pending(), 2u);
 }
 
 TEST(DispatcherTest, ThrowingActionIsLoggedAndTheRestRun) {

@@ -65,6 +65,20 @@ TEST(EngineLogTest, HookThatLogsDoesNotReceiveItsOwnMessageAndRemovedHookIsSilen
   EXPECT_EQ(messages[2].text, "y");
 }
 
+TEST(EngineLogTest, HooksThatLogEachOtherDoNotRecurseWithoutEnd) {
+  LogCapture capture;
+  const int a = EngineLog::AddHook(
+      [](std::string_view, std::string_view, LogType) { EngineLog::Log("from a"); });
+  const int b = EngineLog::AddHook(
+      [](std::string_view, std::string_view, LogType) { EngineLog::Log("from b"); });
+  EngineLog::Error("start");
+  EngineLog::RemoveHook(a);
+  EngineLog::RemoveHook(b);
+  // start reaches a (which logs "from a", seen by b, which logs "from b"), then b.
+  EXPECT_LE(capture.Messages().size(), 5u);
+  EXPECT_GE(capture.Messages().size(), 3u);
+}
+
 TEST(EngineLogTest, LoggingFromSeveralThreadsDeliversEveryMessage) {
   LogCapture capture;
   std::vector<std::thread> threads;

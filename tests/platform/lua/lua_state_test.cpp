@@ -140,3 +140,21 @@ TEST(LuaStateTest, CyclicTablesCopyWithoutLooping) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(LuaStateTest, GlobalsGuardedByMetamethodsStillWork) {
+  LuaState lua;
+  lua.DoString(
+      "setmetatable(_G, { __index = function() error('no read') end, "
+      "__newindex = function() error('no write') end })",
+      "chunk");
+  lua.SetGlobal("fresh", LuaValue(int64_t{5}));
+  EXPECT_EQ(lua.GetGlobal("fresh").AsInteger(), 5);
+  EXPECT_TRUE(lua.GetGlobal("absent").IsNil());
+  EXPECT_FALSE(lua.GetGlobalRef("absent").has_value());
+}
+
+}  // namespace
+}  // namespace platform
