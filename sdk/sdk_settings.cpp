@@ -154,12 +154,6 @@ bool SdkSettings::LoadFile(const std::filesystem::path& file, std::string* error
       StoreUrl(*slot, key, it->get<std::string>());
     }
   }
-  if (auto it = json.find("channel"); it != json.end() && it->is_string()) {
-    channel = it->get<std::string>();
-  }
-  if (auto it = json.find("bundleId"); it != json.end() && it->is_string()) {
-    bundleId = it->get<std::string>();
-  }
   return true;
 }
 
@@ -197,12 +191,8 @@ bool SdkSettings::ApplyArgs(const std::vector<std::string>& args, std::vector<st
       StoreUrl(downloadHost, "downloadHost", value);
     } else if (arg == "--web-host") {
       StoreUrl(webHost, "webHost", value);
-    } else if (arg == "--config-host") {
-      StoreUrl(configHost, "configHost", value);
-    } else if (arg == "--channel") {
-      channel = value;
     } else {
-      bundleId = value;
+      StoreUrl(configHost, "configHost", value);
     }
   }
   return true;

@@ -13,15 +13,14 @@ namespace sdk {
 // Settings file (JSON; every key optional):
 //   {"servers":  {"Dev": "http://127.0.0.1:20001/", "FormalGlobal": "https://..."},
 //    "failover": {"FormalGlobal": "https://..."},
-//    "downloadHost": "...", "webHost": "...", "configHost": "...",
-//    "channel": "DebugAndroid_Google", "bundleId": "com.sorrelgrove.farm"}
+//    "downloadHost": "...", "webHost": "...", "configHost": "..."}
 // Command line (a later option wins over the file and over an earlier one):
 //   --sdk-settings FILE     read the file above
 //   --servers URL           the Dev base URL
 //   --server ENV=URL        the base URL of an environment (a ZylEnum.ServerType name)
 //   --failover ENV=URL      its failover URL
 //   --download-host URL, --web-host URL, --config-host URL
-//   --channel NAME, --bundle-id ID
+// (The channel string and the bundle identifier belong to the engine's host.)
 //
 // Every URL carries its scheme. Plain HTTP is accepted for loopback hosts only; anything else
 // must be HTTPS. A refused URL is dropped with an error, which leaves the environment without
@@ -33,8 +32,6 @@ struct SdkSettings {
   std::string downloadHost = "http://127.0.0.1:20001/";
   std::string webHost = "http://127.0.0.1:20001/";
   std::string configHost = "http://127.0.0.1:20001/";
-  std::string channel = "DebugAndroid_Google";
-  std::string bundleId;  // empty: the build's
 
   static SdkSettings& Current();
 

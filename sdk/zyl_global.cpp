@@ -1,8 +1,8 @@
 #include "sdk/zyl_global.h"
 
-#include <map>
 #include <utility>
 
+#include "platform/core/host_bridge.h"
 #include "sdk/host/sdk_host.h"
 #include "sdk/host/sdk_log.h"
 #include "sdk/zyl_sdk_http.h"
@@ -16,11 +16,6 @@ constexpr const char* kGoogle = "com.Zyl.GoogleLogin";
 
 HostValue Call(const char* cls, const char* method, std::vector<HostValue> args) {
   return SdkHost::Bridge().CallStatic(cls, method, args);
-}
-
-std::map<std::pair<std::string, std::string>, ZylReceivers::Handler>& Handlers() {
-  static std::map<std::pair<std::string, std::string>, ZylReceivers::Handler> handlers;
-  return handlers;
 }
 
 }  // namespace
@@ -87,18 +82,7 @@ void ZylGlobal::JoinQQGroup(std::function<void(bool)> callback) {
 }
 
 void ZylReceivers::Register(const std::string& object, const std::string& method, Handler handler) {
-  Handlers()[{object, method}] = std::move(handler);
-}
-
-bool ZylReceivers::Deliver(const std::string& object, const std::string& method,
-                           const std::string& argument) {
-  auto it = Handlers().find({object, method});
-  if (it == Handlers().end() || !it->second) {
-    SdkLog::Error("没有接收者：" + object + "." + method);
-    return false;
-  }
-  it->second(argument);
-  return true;
+  platform::HostBridge::Shared().SetReceiver(object, method, std::move(handler));
 }
 
 }  // namespace sdk

@@ -26,14 +26,17 @@ class ZylGlobal {
 
 // The named objects that receive the host's late replies as (method, one string argument):
 // "ZylSDKWXLogin" with "WXLoginCallback" and "ZylSDKGoogleLogin" with "GoogleLoginCallback".
-// The sign-in adapters register their handlers; the host bridge delivers on the main thread.
+// The sign-in adapters register their handlers on the engine's host bridge, which delivers on
+// the main thread. Main thread.
 class ZylReceivers {
  public:
+  static constexpr const char* kWXObject = "ZylSDKWXLogin";
+  static constexpr const char* kWXMethod = "WXLoginCallback";
+  static constexpr const char* kGoogleObject = "ZylSDKGoogleLogin";
+  static constexpr const char* kGoogleMethod = "GoogleLoginCallback";
+
   using Handler = std::function<void(const std::string& argument)>;
   static void Register(const std::string& object, const std::string& method, Handler handler);
-  // False when no handler is registered for the pair (the message is dropped and logged).
-  static bool Deliver(const std::string& object, const std::string& method,
-                      const std::string& argument);
 };
 
 }  // namespace sdk

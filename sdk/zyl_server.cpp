@@ -83,7 +83,16 @@ void ZylServer::SetServerType(ServerType st) {
 
 ZylServer::ServerType ZylServer::ServerZone() {
   auto stored = SdkHost::Preferences().GetInt(S().serverZoneKey);
-  return stored ? static_cast<ServerType>(*stored) : ServerType::None;
+  if (!stored) {
+    return ServerType::None;
+  }
+  // Only production zones are ever stored; anything else would pick a foreign environment.
+  const auto zone = static_cast<ServerType>(*stored);
+  if (!ZylEnum::IsFormal(zone)) {
+    SdkLog::Error("存储的服务器区域无效：" + std::to_string(*stored));
+    return ServerType::None;
+  }
+  return zone;
 }
 
 void ZylServer::ServerZone(ServerType st) {

@@ -1,5 +1,6 @@
 #include "sdk/zyl_setting.h"
 
+#include "platform/core/application.h"
 #include "sdk/host/sdk_log.h"
 #include "sdk/zyl_config.h"
 #include "sdk/zyl_server.h"
@@ -15,6 +16,8 @@ void ZylSetting::Awake() {
   }
   if (setTargetFrameRate) {
     setTargetFrameRate(TargetFPS);
+  } else if (platform::Application::Exists()) {
+    platform::Application::Current().SetTargetFrameRate(TargetFPS);
   }
   ZylServer::InitServerType(Url);
   if (zylSetting) {

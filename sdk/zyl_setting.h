@@ -26,7 +26,8 @@ class ZylSetting {
   int TargetFPS = 60;
   std::shared_ptr<ZylSettingDelegate> zylSetting;
 
-  // The engine parts the wake-up drives; unset ones are skipped.
+  // The engine parts the wake-up drives: the debug console (skipped when unset) and the frame
+  // rate (the running application's when unset).
   std::function<void(bool)> initDebugConsole;
   std::function<void(int)> setTargetFrameRate;
 

@@ -38,7 +38,4 @@ class HttpTransport {
   virtual std::shared_ptr<HttpExchange> Send(HttpRequest request) = 0;
 };
 
-// libcurl on a thread per request.
-std::shared_ptr<HttpTransport> MakeCurlTransport();
-
 }  // namespace sdk

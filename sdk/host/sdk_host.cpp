@@ -1,7 +1,6 @@
 #include "sdk/host/sdk_host.h"
 
-#include "sdk/host/standin_host_bridge.h"
-#include "sdk/sdk_settings.h"
+#include "sdk/host/engine_host.h"
 
 namespace sdk {
 namespace {
@@ -23,7 +22,7 @@ Slots& Installed() {
 PreferenceStore& SdkHost::Preferences() {
   auto& slot = Installed().preferences;
   if (!slot) {
-    slot = std::make_shared<MemoryPreferences>();
+    slot = std::make_shared<EnginePreferences>();
   }
   return *slot;
 }
@@ -31,10 +30,7 @@ PreferenceStore& SdkHost::Preferences() {
 HostBridge& SdkHost::Bridge() {
   auto& slot = Installed().bridge;
   if (!slot) {
-    StandinHostBridge::Options options;
-    options.channel = SdkSettings::Current().channel;
-    options.bundleId = SdkSettings::Current().bundleId;
-    slot = std::make_shared<StandinHostBridge>(options);
+    slot = std::make_shared<EngineBridge>();
   }
   return *slot;
 }
@@ -42,7 +38,7 @@ HostBridge& SdkHost::Bridge() {
 TextResources& SdkHost::Resources() {
   auto& slot = Installed().resources;
   if (!slot) {
-    slot = std::make_shared<FolderTextResources>(FolderTextResources::DefaultRoot());
+    slot = std::make_shared<EngineResources>();
   }
   return *slot;
 }
@@ -50,7 +46,7 @@ TextResources& SdkHost::Resources() {
 HttpTransport& SdkHost::Http() {
   auto& slot = Installed().http;
   if (!slot) {
-    slot = MakeCurlTransport();
+    slot = std::make_shared<EngineHttp>();
   }
   return *slot;
 }

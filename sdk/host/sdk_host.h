@@ -11,8 +11,8 @@ namespace sdk {
 
 // Where the SDK finds the engine's services: the preference store, the host bridge, text
 // resources and the HTTP client. Install the engine's before the first use of any SDK class;
-// whatever is not installed gets a default (memory preferences, the stand-in host bridge with
-// the channel setting, the resources folder, libcurl). Main thread only.
+// whatever is not installed gets the engine's own (its preference store, host bridge, resources
+// and HTTP client). Main thread only.
 class SdkHost {
  public:
   static PreferenceStore& Preferences();

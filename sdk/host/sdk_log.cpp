@@ -1,10 +1,10 @@
 #include "sdk/host/sdk_log.h"
 
 #include <atomic>
-#include <iostream>
 #include <mutex>
 #include <string>
 
+#include "platform/core/engine_log.h"
 #include "sdk/host/log_mask.h"
 
 namespace sdk {
@@ -12,14 +12,19 @@ namespace {
 
 std::atomic<bool> enabled{true};
 
-std::mutex& SinkMutex() {
-  static std::mutex mutex;
+std::recursive_mutex& SinkMutex() {
+  // Recursive: a log hook may itself log.
+  static std::recursive_mutex mutex;
   return mutex;
 }
 
 SdkLog::Sink& CurrentSink() {
   static SdkLog::Sink sink = [](SdkLog::Level level, std::string_view text) {
-    std::cerr << (level == SdkLog::Level::Error ? "[error] " : "") << text << '\n';
+    if (level == SdkLog::Level::Error) {
+      platform::EngineLog::Error(text);
+    } else {
+      platform::EngineLog::Log(text);
+    }
   };
   return sink;
 }

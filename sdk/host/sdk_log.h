@@ -6,8 +6,9 @@
 namespace sdk {
 
 // The SDK's door to the engine log. Every line goes through MaskForLog first, so no token,
-// password, code or identity value leaves the client in a log line. Off until switched on (the
-// settings component switches it by the debug flag); errors reach the sink even when off.
+// password, code or identity value leaves the client in a log line. On from the start; the
+// settings component switches it (and the engine log) by the debug flag. Errors reach the sink
+// even when off.
 class SdkLog {
  public:
   enum class Level { Log, Error };
@@ -19,7 +20,7 @@ class SdkLog {
   static void SetEnabled(bool enabled);
   static bool Enabled();
 
-  // Replaces where lines go (the engine log by default: standard error). Main thread only.
+  // Replaces where lines go (the engine log by default). Main thread only.
   static void SetSink(Sink sink);
 };
 

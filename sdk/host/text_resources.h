@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -14,17 +13,10 @@ class TextResources {
   virtual std::optional<std::string> ReadText(const std::string& path) = 0;
 };
 
-// Reads path + ".csv" or path + ".txt" (or path itself) under a folder; the build's resources
-// folder by default. Paths that leave the folder are refused.
-class FolderTextResources : public TextResources {
+// The engine's resources folder (.csv and .txt files).
+class EngineResources : public TextResources {
  public:
-  explicit FolderTextResources(std::filesystem::path root);
-  // The build's resources folder, or $FARM_RESOURCE_DIR when set.
-  static std::filesystem::path DefaultRoot();
   std::optional<std::string> ReadText(const std::string& path) override;
-
- private:
-  std::filesystem::path root_;
 };
 
 }  // namespace sdk

@@ -55,8 +55,8 @@ bool ServersApp::Start(const Options& options, std::string* error) {
     return false;
   }
   thread_ = std::thread([server = http_.get()] { server->listen_after_bind(); });
-  // A Stop before the accept loop runs would be lost and leave the thread listening.
-  for (int waited = 0; waited < 5000 && !http_->is_running(); ++waited) {
+  // Until the accept loop runs, a stop would not reach it: wait for it before answering.
+  while (!http_->is_running()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;

@@ -45,16 +45,24 @@ void Register(ServicesStore& store, const AddressKind& kind, bool isLink,
   if (!store.TakeCode(*address, "register", *code)) {
     return Reply(res, kCodeError);
   }
-  Account account;
+  std::optional<Account> account;
   if (guest) {
-    store.SetCredential(guest->userId, kind.key, *address);
+    if (!store.SetCredential(guest->userId, kind.key, *address)) {
+      return Reply(res, kind.exists);  // taken meanwhile
+    }
     store.MarkFull(guest->userId);
-    account = *store.FindAccount(guest->userId);
+    account = store.FindAccount(guest->userId);
   } else {
     account = store.CreateAccount(kind.key, *address, *module);
+    if (!account) {
+      return Reply(res, kind.exists);
+    }
   }
-  store.SetPassword(account.userId, *password);
-  Reply(res, kOk, LoginData(store, account));
+  if (!account) {
+    return Reply(res, kUserNotExist);  // deleted meanwhile
+  }
+  store.SetPassword(account->userId, *password);
+  Reply(res, kOk, LoginData(store, *account));
 }
 
 void Login(ServicesStore& store, const AddressKind& kind, bool isLink, const httplib::Request& req,
@@ -139,12 +147,18 @@ void Social(ServicesStore& store, const SocialKind& kind, bool isLink, const htt
     if (existing) {
       return Reply(res, kind.bound);
     }
-    store.SetCredential(guest->userId, kind.column, *credential);
+    if (!store.SetCredential(guest->userId, kind.column, *credential)) {
+      return Reply(res, kind.bound);
+    }
     store.MarkFull(guest->userId);
-    return Reply(res, kOk, LoginData(store, *store.FindAccount(guest->userId)));
+    auto updated = store.FindAccount(guest->userId);
+    return updated ? Reply(res, kOk, LoginData(store, *updated)) : Reply(res, kUserNotExist);
   }
-  Account account = existing ? *existing : store.CreateAccount(kind.column, *credential, "");
-  Reply(res, kOk, LoginData(store, account));
+  auto account = existing ? existing : store.CreateAccount(kind.column, *credential, "");
+  if (!account) {
+    return Reply(res, kUnknown);
+  }
+  Reply(res, kOk, LoginData(store, *account));
 }
 
 void Rebind(ServicesStore& store, const std::string& type, const httplib::Request& req,
@@ -164,7 +178,11 @@ void Rebind(ServicesStore& store, const std::string& type, const httplib::Reques
     return Reply(res, kAuthFail);
   }
   const auto uid = static_cast<uint32_t>(*userId);
-  if (store.FindAccount(uid)->isGuest) {
+  auto current = store.FindAccount(uid);
+  if (!current) {
+    return Reply(res, kUserNotExist);
+  }
+  if (current->isGuest) {
     return Reply(res, kIsGuest);
   }
   if (type == "mobile" || type == "email") {
@@ -173,14 +191,17 @@ void Rebind(ServicesStore& store, const std::string& type, const httplib::Reques
     if (store.FindBy(kind.key, *account)) {
       return Reply(res, kind.exists);
     }
+    auto password = TextField(*body, "password", 128);
+    if (password && !password->empty() && password->size() < kMinPassword) {
+      return Reply(res, kPasswordShort);
+    }
     if (!code || !store.TakeCode(*account, "rebind", *code)) {
       return Reply(res, kCodeError);
     }
-    store.SetCredential(uid, kind.key, *account);
-    if (auto password = TextField(*body, "password", 128); password && !password->empty()) {
-      if (password->size() < kMinPassword) {
-        return Reply(res, kPasswordShort);
-      }
+    if (!store.SetCredential(uid, kind.key, *account)) {
+      return Reply(res, kind.exists);
+    }
+    if (password && !password->empty()) {
       store.SetPassword(uid, *password);
     }
     return Reply(res, kOk);
@@ -189,8 +210,7 @@ void Rebind(ServicesStore& store, const std::string& type, const httplib::Reques
   if (auto other = store.FindBy(kind.column, *account); other && other->userId != uid) {
     return Reply(res, kind.bound);
   }
-  store.SetCredential(uid, kind.column, *account);
-  Reply(res, kOk);
+  Reply(res, store.SetCredential(uid, kind.column, *account) ? kOk : kind.bound);
 }
 
 }  // namespace
@@ -203,7 +223,13 @@ void RegisterAccountRoutes(httplib::Server& server, ServicesStore& store, const 
       return Reply(res, kParamError);
     }
     auto guest = s->FindGuest(device);
-    Reply(res, kOk, LoginData(*s, guest ? *guest : s->CreateGuest(device)));
+    if (!guest) {
+      guest = s->CreateGuest(device);
+    }
+    if (!guest) {
+      return Reply(res, kUnknown);
+    }
+    Reply(res, kOk, LoginData(*s, *guest));
   });
   server.Delete(api + "/account", [s](const httplib::Request& req, httplib::Response& res) {
     if (auto uid = Authenticate(req, res, *s)) {
@@ -213,7 +239,11 @@ void RegisterAccountRoutes(httplib::Server& server, ServicesStore& store, const 
   });
   server.Get(api + "/pid", [s](const httplib::Request& req, httplib::Response& res) {
     if (auto uid = Authenticate(req, res, *s)) {
-      Reply(res, kOk, Json{{"player_id", s->FindAccount(*uid)->playerId}});
+      auto account = s->FindAccount(*uid);
+      if (!account) {
+        return Reply(res, kUserNotExist);
+      }
+      Reply(res, kOk, Json{{"player_id", account->playerId}});
     }
   });
   server.Get(api + "/account/byid", [s](const httplib::Request& req, httplib::Response& res) {
@@ -225,7 +255,11 @@ void RegisterAccountRoutes(httplib::Server& server, ServicesStore& store, const 
         !s->CheckToken(*uid, req.get_param_value("token"))) {
       return Reply(res, kAuthFail);
     }
-    const Account a = *s->FindAccount(*uid);
+    auto found = s->FindAccount(*uid);
+    if (!found) {
+      return Reply(res, kUserNotExist);
+    }
+    const Account& a = *found;
     Json data = Json::object();
     data["has_password"] = a.hasPassword;
     const std::pair<const char*, const std::string*> optional[] = {

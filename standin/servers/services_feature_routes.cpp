@@ -174,7 +174,11 @@ void RegisterFeatureRoutes(httplib::Server& server, ServicesStore& store, const 
             });
   AuthedGet(server, store, api + "/rank",
             [s](uint32_t uid, const httplib::Request&, httplib::Response& res) {
-              const Json me = RankElement(*s->FindAccount(uid));
+              auto account = s->FindAccount(uid);
+              if (!account) {
+                return Reply(res, kUserNotExist);
+              }
+              const Json me = RankElement(*account);
               Reply(
                   res, kOk,
                   Json{{"items", Json::array({me})}, {"myRank", 1}, {"before", me}, {"after", me}});

@@ -99,6 +99,11 @@ std::unique_ptr<ServicesStore> ServicesStore::Open(const std::filesystem::path& 
   if (!db) {
     return nullptr;
   }
+  // Accounts, digests and real-name records are for this user's eyes only.
+  std::error_code ignored;
+  std::filesystem::permissions(
+      dataDir / "services.db",
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
   std::unique_ptr<ServicesStore> store(new ServicesStore(std::move(db), dataDir));
   if (!store->CreateSchema(error)) {
     return nullptr;
@@ -176,30 +181,35 @@ std::optional<Account> ServicesStore::FindGuest(const std::string& deviceId) {
   return ReadAccount("is_guest = 1 AND device_id = ? ORDER BY user_id LIMIT 1", {deviceId});
 }
 
-Account ServicesStore::CreateGuest(const std::string& deviceId) {
+std::optional<Account> ServicesStore::CreateGuest(const std::string& deviceId) {
   std::lock_guard lock(mutex_);
-  db_->Exec("INSERT INTO accounts (is_guest, device_id) VALUES (1, ?)", {deviceId});
-  return *ReadAccount("user_id = ?", {db_->LastInsertId()});
-}
-
-Account ServicesStore::CreateAccount(const std::string& kind, const std::string& value,
-                                     const std::string& module) {
-  std::lock_guard lock(mutex_);
-  if (IsCredentialColumn(kind)) {
-    db_->Exec("INSERT INTO accounts (is_guest, module, " + kind + ") VALUES (0, ?, ?)",
-              {module, value});
+  if (!db_->Exec("INSERT INTO accounts (is_guest, device_id) VALUES (1, ?)", {deviceId})) {
+    return std::nullopt;
   }
-  return *ReadAccount("user_id = ?", {db_->LastInsertId()});
+  return ReadAccount("user_id = ?", {db_->LastInsertId()});
 }
 
-void ServicesStore::SetCredential(uint32_t userId, const std::string& kind,
+std::optional<Account> ServicesStore::CreateAccount(const std::string& kind,
+                                                    const std::string& value,
+                                                    const std::string& module) {
+  std::lock_guard lock(mutex_);
+  // kind is one of the fixed column names; a taken value fails on its UNIQUE column.
+  if (!IsCredentialColumn(kind) ||
+      !db_->Exec("INSERT INTO accounts (is_guest, module, " + kind + ") VALUES (0, ?, ?)",
+                 {module, value})) {
+    return std::nullopt;
+  }
+  return ReadAccount("user_id = ?", {db_->LastInsertId()});
+}
+
+bool ServicesStore::SetCredential(uint32_t userId, const std::string& kind,
                                   const std::string& value) {
   if (!IsCredentialColumn(kind)) {
-    return;
+    return false;
   }
   std::lock_guard lock(mutex_);
-  db_->Exec("UPDATE accounts SET " + kind + " = ? WHERE user_id = ?",
-            {value, static_cast<int64_t>(userId)});
+  return db_->Exec("UPDATE accounts SET " + kind + " = ? WHERE user_id = ?",
+                   {value, static_cast<int64_t>(userId)});
 }
 
 void ServicesStore::SetPassword(uint32_t userId, const std::string& password) {
@@ -262,8 +272,18 @@ int32_t ServicesStore::SendCode(const std::string& address, const std::string& u
   std::lock_guard lock(mutex_);
   db_->Exec("INSERT OR REPLACE INTO codes VALUES (?, ?, ?, ?)",
             {address, usage, static_cast<int64_t>(code), Now() + kCodeSeconds});
-  std::ofstream(dataDir_ / "outbox.txt", std::ios::app)
-      << address << ' ' << usage << ' ' << code << '\n';
+  // One line per message: control characters of the address cannot start another.
+  std::string shown = address;
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      c = '?';
+    }
+  }
+  const auto outbox = dataDir_ / "outbox.txt";
+  std::ofstream(outbox, std::ios::app) << shown << ' ' << usage << ' ' << code << '\n';
+  std::error_code ignored;
+  std::filesystem::permissions(
+      outbox, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
   return code;
 }
 

@@ -45,10 +45,12 @@ class ServicesStore {
   // kind: "mobile", "email", "wechat_openid", "google_id" or "facebook_id".
   std::optional<Account> FindBy(const std::string& kind, const std::string& value);
   std::optional<Account> FindGuest(const std::string& deviceId);
-  Account CreateGuest(const std::string& deviceId);
-  Account CreateAccount(const std::string& kind, const std::string& value,
-                        const std::string& module);
-  void SetCredential(uint32_t userId, const std::string& kind, const std::string& value);
+  // nullopt when the value is already taken (a race with another registration).
+  std::optional<Account> CreateGuest(const std::string& deviceId);
+  std::optional<Account> CreateAccount(const std::string& kind, const std::string& value,
+                                       const std::string& module);
+  // false when another account holds the value.
+  bool SetCredential(uint32_t userId, const std::string& kind, const std::string& value);
   void SetPassword(uint32_t userId, const std::string& password);
   bool CheckPassword(uint32_t userId, const std::string& password);
   void MarkFull(uint32_t userId);                          // no longer a guest

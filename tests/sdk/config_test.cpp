@@ -2,12 +2,17 @@
 
 #include <fstream>
 
+#include "platform/core/device.h"
+#include "platform/core/host_plugins.h"
+#include "sdk/host/engine_host.h"
 #include "sdk/host/sdk_host.h"
 #include "sdk/sdk_settings.h"
 #include "sdk/zyl_config.h"
 #include "sdk/zyl_enum.h"
+#include "sdk/zyl_global.h"
 #include "sdk/zyl_sdk_http.h"
 #include "sdk/zyl_server.h"
+#include "sdk/zyl_setting.h"
 #include "tests/sdk/fake_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -187,6 +192,16 @@ TEST(ZylServerTest, ProductionAlwaysEndsOnTheInternationalZone) {
   }
 }
 
+TEST(ZylServerTest, StoredZoneOtherThanProductionIsIgnored) {
+  sdk_test::FakeHost host;
+  sdk::SdkSettings::Current().servers["FormalGlobal"] = "https://global.example.test:20001/";
+  host.prefs->SetInt("kServerZone", static_cast<int32_t>(Server::Dev));
+  ZylServer::InitServerType(Server::FormalGlobal);
+  EXPECT_EQ(ZylServer::GetServerType(), Server::FormalGlobal);
+  EXPECT_EQ(ZylSDKHttp::HttpURL, "https://global.example.test:20001/");
+  EXPECT_EQ(host.prefs->GetInt("kServerZone"), static_cast<int32_t>(Server::FormalGlobal));
+}
+
 TEST(ZylServerTest, EnvironmentWithoutAddressReportsEmptyServer) {
   sdk_test::FakeHost host;
   ZylServer::InitServerType(Server::Test);
@@ -242,7 +257,7 @@ TEST(SdkSettingsTest, CommandLineAndFile) {
   const auto file = dir.path() / "sdk.json";
   std::ofstream(file) << R"({"servers": {"FormalGlobal": "https://g.example.test:20001"},
                             "failover": {"FormalGlobal": "http://g2.example.test:20001"},
-                            "configHost": "https://cfg.example.test/", "channel": "Android_MMY"})";
+                            "configHost": "https://cfg.example.test/"})";
   sdk::SdkSettings settings;
   std::vector<std::string> rest;
   std::string error;
@@ -257,7 +272,6 @@ TEST(SdkSettingsTest, CommandLineAndFile) {
   EXPECT_EQ(settings.servers["FormalGlobal"], "https://g.example.test:20001/");
   EXPECT_FALSE(settings.failover.contains("FormalGlobal"));  // plain HTTP off loopback
   EXPECT_EQ(settings.configHost, "https://cfg.example.test/");
-  EXPECT_EQ(settings.channel, "Android_MMY");
 
   EXPECT_FALSE(settings.ApplyArgs({"--server", "Test"}, &rest, &error));
   EXPECT_FALSE(settings.ApplyArgs({"--servers"}, &rest, &error));
@@ -278,6 +292,54 @@ TEST(ZylEnumTest, NamesAndTests) {
   EXPECT_TRUE(sdk::ZylEnum::IsRateSupport(Channel::IOS, false));
   EXPECT_FALSE(sdk::ZylEnum::IsRateSupport(Channel::IOS, true));
   EXPECT_FALSE(sdk::ZylEnum::IsRateSupport(Channel::Android_HYKB, false));
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingDelegate : public sdk::ZylSettingDelegate {
+ public:
+  std::vector<std::string>* events = nullptr;
+  void OnAwoken() override { events->push_back("awoken"); }
+};
+
+TEST(ZylSettingTest, WakeUpOrder) {
+  sdk_test::FakeHost host;
+  host.bridge->channel = "Android_Google";  // a release build
+  host.Reconfigure();
+  std::vector<std::string> events;
+  auto delegate = std::make_shared<RecordingDelegate>();
+  delegate->events = &events;
+  sdk::ZylSetting setting;
+  setting.TargetFPS = 30;
+  setting.zylSetting = delegate;
+  setting.initDebugConsole = [&](bool on) { events.push_back(on ? "console on" : "console off"); };
+  setting.setTargetFrameRate = [&](int fps) { events.push_back("fps " + std::to_string(fps)); };
+  setting.Awake();
+  EXPECT_EQ(events, (std::vector<std::string>{"console off", "fps 30", "awoken"}));
+  EXPECT_FALSE(sdk::SdkLog::Enabled());
+  EXPECT_EQ(sdk::ZylServer::GetServerType(), sdk::ZylEnum::ServerType::Dev);
+  sdk::SdkLog::SetEnabled(true);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's own host bridge with this host's plug-ins.
+TEST(EngineBridgeTest, ChannelAndPluginsFromTheEngineHost) {
+  sdk_test::FakeHost host;
+  platform::InstallHostPlugins(platform::HostBridge::Shared(), "DebugAndroid_TapTap",
+                               platform::SignInStandIn::Shared());
+  sdk::SdkHost::SetBridge(std::make_shared<sdk::EngineBridge>());
+  host.Reconfigure();
+  EXPECT_TRUE(ZylConfig::IsDebug());
+  EXPECT_EQ(ZylConfig::Channel(), Channel::Android_TapTap);
+  EXPECT_TRUE(sdk::ZylGlobal::IsWXInstalled());
+  EXPECT_GE(sdk::ZylGlobal::Uptime(), 0);
+  EXPECT_EQ(ZylConfig::AppVersion(), platform::Device::AppVersion());
+  sdk::SdkHost::SetBridge(host.bridge);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "sdk/host/sdk_host.h"
 #include "sdk/loading_hook.h"
 #include "sdk/sdk_settings.h"
 #include "sdk/zyl_config.h"
@@ -28,6 +29,7 @@ using HttpCode = sdk::ZylSDKHttp::HttpCode;
 class ScriptedServer {
  public:
   ScriptedServer() {
+    server_.set_keep_alive_max_count(1);  // no idle connection holds up the stop
     port_ = server_.bind_to_any_port("127.0.0.1");
     server_.Get("/json", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"code":0,"msg":"ok","data":{"x":1}})", "application/json");
@@ -227,6 +229,21 @@ TEST_F(ZylSDKHttpTest, TypedCalls) {
   RunUntilIdle();
   EXPECT_FALSE(got);
   EXPECT_FALSE(message.empty());
+
+  // A typed POST sends the record and reads the envelope back; missing keys keep defaults.
+  using Data = ZylSDKHttp::HttpRespOf<std::vector<std::string>>;
+  std::optional<Data> data;
+  Json record = Json::object();
+  record["code"] = 5;
+  record["data"] = Json::array({"a", "b"});
+  ZylSDKHttp::Post<Data>(
+      server_.Url() + "echo", record,
+      [&](HttpCode, const std::string&, const std::optional<Data>& r) { data = r; });
+  RunUntilIdle();
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->code, 5);
+  EXPECT_EQ(data->msg, "");
+  EXPECT_EQ(data->data, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(ZylSDKHttpTest, FailoverAlternatesOnEveryFailure) {
@@ -265,6 +282,48 @@ TEST_F(ZylSDKHttpTest, FailoverAlternatesOnEveryFailure) {
     ZylSDKHttp::Step(0.05);
   }
   EXPECT_EQ(ZylSDKHttp::HttpTrueURL(), closed);
+}
+
+// A transport that answers at once and keeps every request.
+class RecordingTransport : public sdk::HttpTransport {
+ public:
+  std::vector<sdk::HttpRequest> requests;
+  std::shared_ptr<sdk::HttpExchange> Send(sdk::HttpRequest request) override {
+    requests.push_back(request);
+    return std::make_shared<Answered>();
+  }
+
+ private:
+  struct Answered : sdk::HttpExchange {
+    bool Done() override { return true; }
+    sdk::HttpResult Result() override { return {false, "", 200, "{}"}; }
+  };
+};
+
+TEST_F(ZylSDKHttpTest, TimeOutsPerCall) {
+  auto transport = std::make_shared<RecordingTransport>();
+  sdk::SdkHost::SetHttp(transport);
+  Outcome ignored;
+  ZylSDKHttp::Get("http://127.0.0.1:1/a", 0, Record(ignored));
+  ZylSDKHttp::Get("http://127.0.0.1:1/b", -5, Record(ignored));
+  ZylSDKHttp::Get("http://127.0.0.1:1/c", 3, Record(ignored));
+  ZylSDKHttp::Delete("http://127.0.0.1:1/d", Record(ignored));
+  ZylSDKHttp::Post("http://127.0.0.1:1/e", Json::object(), Record(ignored));
+  ZylSDKHttp::GetQQInfo(Record(ignored));
+  RunUntilIdle();
+  sdk::SdkHost::SetHttp(nullptr);
+  ASSERT_EQ(transport->requests.size(), 6u);
+  const int expected[] = {10, 10, 3, 10, 10, 3};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(transport->requests[i].timeoutSeconds, expected[i]) << i;
+  }
+  const auto& post = transport->requests[4];
+  EXPECT_EQ(post.method, "POST");
+  EXPECT_EQ(post.body, "{}");
+  EXPECT_EQ(post.headers.back(),
+            (std::pair<std::string, std::string>{"Content-Type", "application/json"}));
+  EXPECT_EQ(transport->requests[3].method, "DELETE");
+  EXPECT_EQ(ignored.calls, 6);
 }
 
 class ReviewTest : public ZylSDKHttpTest {

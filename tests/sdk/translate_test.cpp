@@ -2,8 +2,7 @@
 
 #include <set>
 
-#include "sdk/host/text_resources.h"
-#include "tests/support/temp_dir.h"
+#include "sdk/host/sdk_host.h"
 
 #include "sdk/zyl_config.h"
 #include "sdk/zyl_sdk_http.h"
@@ -14,6 +13,14 @@ namespace {
 
 using sdk::ZylTranslate;
 using Language = sdk::ZylEnum::LanguageType;
+
+// Before any test empties the tables: the first use loads the SDK's two tables.
+TEST(ZylTranslateFirstUseTest, LoadsTheSdkTables) {
+  sdk_test::FakeHost host;
+  EXPECT_EQ(ZylTranslate::Translate("sdkOK", Language::Zh_Hans), "确定");
+  EXPECT_EQ(ZylTranslate::Translate("TimeS", Language::Th), "{0}วิ");
+  EXPECT_TRUE(host.errors.empty()) << host.errors.front();
+}
 
 class ZylTranslateTest : public testing::Test {
  protected:
@@ -106,9 +113,8 @@ TEST(SdkTablesTest, EveryKeyHasAllFiveTexts) {
   sdk_test::FakeHost host;
   ZylTranslate::ClearTranslate(true);
   ZylTranslate::ClearTranslate(false);
-  sdk::FolderTextResources resources(testing_support::SourceDir() / "resources");
   for (const char* name : {"CSV/translate_sdk", "CSV/translate_util"}) {
-    auto text = resources.ReadText(name);
+    auto text = sdk::SdkHost::Resources().ReadText(name);
     ASSERT_TRUE(text) << name;
     ZylTranslate::InitZylTranslate(*text, true);
   }

@@ -1,0 +1,64 @@
+// The game program: farm [--data DIR] [--servers URL] [--ca FILE] [--channel NAME] [--headless]
+// [--frames N] [--frame-ms MS] [--screenshot FRAME:PATH]... [--input FILE]
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/command_line.h"
+#include "game/start_scene.h"
+#include "platform/core/application.h"
+#include "platform/core/engine_log.h"
+#include "platform/core/files.h"
+#include "platform/screen/stage.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  auto parsed = game::ParseCommandLine(args);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "farm: %s\n%s", parsed.message().c_str(), game::Usage().c_str());
+    return 2;
+  }
+  const game::LaunchOptions& options = parsed.value();
+  if (options.help) {
+    std::fputs(game::Usage().c_str(), stdout);
+    return 0;
+  }
+
+  if (!options.dataDir.empty()) {
+    platform::Files::SetPersistentDataPath(options.dataDir);
+  }
+
+  platform::Application app;
+  platform::StageOptions stageOptions;
+  stageOptions.headless = options.headless;
+  std::string error;
+  auto stage = platform::Stage::Open(app, stageOptions, &error);
+  if (!stage) {
+    std::fprintf(stderr, "farm: %s\n", error.c_str());
+    return 1;
+  }
+  if (!options.inputFile.empty()) {
+    auto script = platform::InputScript::Load(options.inputFile);
+    if (!script) {
+      std::fprintf(stderr, "farm: %s\n", script.error().message.c_str());
+      return 2;
+    }
+    stage->SetInputScript(std::move(script.value()));
+  }
+  for (const auto& shot : options.screenshots) {
+    stage->ScheduleScreenshot(shot.frame, shot.path);
+  }
+
+  game::ShowStartScene(stage->canvas());
+
+  int code = 0;
+  if (options.frames > 0) {
+    app.RunFrames(static_cast<int>(options.frames), options.frameMs / 1000);
+  } else {
+    code = app.Run();
+  }
+  if (stage->screenshotFailures() > 0) {
+    code = code != 0 ? code : 1;
+  }
+  return code;
+}

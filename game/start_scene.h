@@ -1,0 +1,13 @@
+#pragma once
+
+namespace platform {
+class Node;
+}
+
+namespace game {
+
+// A small scene under the canvas: sky, ground, drifting clouds, a fruit tree and a button that
+// turns the sky to evening. It stands in for the start-up until the title screen exists.
+void ShowStartScene(platform::Node* canvas);
+
+}  // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/screen/component.h"
+#include "platform/screen/draw_target.h"
+
+namespace platform {
+
+// A look applied to a graphic by resource ("Material/Gray"): only the grey one changes how a
+// picture is drawn; the others draw it unchanged.
+struct Material {
+  std::string name;
+  bool gray = false;
+};
+
+// A component that draws into its node's rectangle and, with raycastTarget, catches pointers.
+class Graphic : public Component {
+ public:
+  Color color() const { return color_; }
+  virtual void SetColor(Color c) { color_ = c; }
+  void SetAlpha(float a) {
+    Color c = color_;
+    c.a = a;
+    SetColor(c);
+  }
+  // A second colour multiplied in when drawing, set by controls (a pressed button) so that the
+  // graphic's own colour stays the owner's.
+  void SetTint(Color tint) { tint_ = tint; }
+  Color drawColor() const {
+    return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a};
+  }
+  bool raycastTarget() const { return raycastTarget_; }
+  void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+  const std::shared_ptr<Material>& material() const { return material_; }
+  void SetMaterial(std::shared_ptr<Material> m) { material_ = std::move(m); }
+
+  // Draws the node's rectangle; world maps local (pivot-relative) units to the canvas.
+  virtual void Draw(DrawTarget& target, const Affine2& world) = 0;
+
+ private:
+  Color color_{};
+  Color tint_{};
+  bool raycastTarget_ = true;
+  std::shared_ptr<Material> material_;
+};
+
+// Clips the node's descendants (drawing and hits) to the node's rectangle.
+class Mask : public Component {};
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/screen/sprite.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Never destroyed: cached sprites may outlive every other static at exit.
+std::vector<Sprite*>& LiveSprites() {
+  static auto* live = new std::vector<Sprite*>();
+  return *live;
+}
+
+SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  if (texture != nullptr) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  }
+  return texture;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::FromSurface(SDL_Surface* surface) {
+  if (surface == nullptr) {
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(surface);
+  if (rgba == nullptr) {
+    return nullptr;
+  }
+  return std::shared_ptr<Sprite>(new Sprite(rgba));
+}
+
+std::shared_ptr<Sprite> Sprite::Solid(int width, int height, unsigned rgba) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (s == nullptr) {
+    return nullptr;
+  }
+  SDL_FillRect(s, nullptr,
+               SDL_MapRGBA(s->format, (rgba >> 24) & 0xff, (rgba >> 16) & 0xff, (rgba >> 8) & 0xff,
+                           rgba & 0xff));
+  return std::shared_ptr<Sprite>(new Sprite(s));
+}
+
+Sprite::Sprite(SDL_Surface* surface) : surface_(surface), width_(surface->w), height_(surface->h) {
+  LiveSprites().push_back(this);
+}
+
+Sprite::~Sprite() {
+  ReleaseTextures();
+  SDL_FreeSurface(surface_);
+  auto& live = LiveSprites();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void Sprite::ReleaseTextures() {
+  if (texture_ != nullptr) {
+    SDL_DestroyTexture(texture_);
+  }
+  if (grayTexture_ != nullptr) {
+    SDL_DestroyTexture(grayTexture_);
+  }
+  texture_ = grayTexture_ = nullptr;
+  renderer_ = nullptr;
+}
+
+void Sprite::ReleaseAllTextures() {
+  for (Sprite* s : LiveSprites()) {
+    s->ReleaseTextures();
+  }
+}
+
+SDL_Texture* Sprite::Texture(SDL_Renderer* renderer, bool gray) {
+  if (renderer != renderer_) {
+    ReleaseTextures();
+    renderer_ = renderer;
+  }
+  if (!gray) {
+    if (texture_ == nullptr) {
+      texture_ = Upload(renderer, surface_);
+    }
+    return texture_;
+  }
+  if (grayTexture_ == nullptr) {
+    SDL_Surface* g = SDL_DuplicateSurface(surface_);
+    if (g == nullptr) {
+      return nullptr;
+    }
+    SDL_LockSurface(g);
+    for (int y = 0; y < g->h; ++y) {
+      auto* row = static_cast<Uint8*>(g->pixels) + y * g->pitch;
+      for (int x = 0; x < g->w; ++x) {
+        Uint8* p = row + x * 4;  // RGBA32 is byte order R, G, B, A
+        const auto l = static_cast<Uint8>(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]);
+        p[0] = p[1] = p[2] = l;
+      }
+    }
+    SDL_UnlockSurface(g);
+    grayTexture_ = Upload(renderer, g);
+    SDL_FreeSurface(g);
+  }
+  return grayTexture_;
+}
+
+}  // namespace platform

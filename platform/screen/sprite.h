@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+// A picture: pixels kept in memory (RGBA) and uploaded to the renderer on first draw. Its size in
+// UI units is its size in pixels. Main thread only.
+class Sprite {
+ public:
+  // Takes ownership of the surface (converted to RGBA); nullptr for a null surface.
+  static std::shared_ptr<Sprite> FromSurface(SDL_Surface* surface);
+  // A single-colour picture, e.g. for tests and the plain panels.
+  static std::shared_ptr<Sprite> Solid(int width, int height, unsigned rgba);
+  ~Sprite();
+  Sprite(const Sprite&) = delete;
+  Sprite& operator=(const Sprite&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  SDL_Surface* surface() const { return surface_; }
+  // The uploaded texture, or its grey form; nullptr when the upload fails.
+  SDL_Texture* Texture(SDL_Renderer* renderer, bool gray);
+  // Drops the uploaded textures (the renderer is going away); they are made again on demand.
+  void ReleaseTextures();
+  // Drops the uploaded textures of every live sprite.
+  static void ReleaseAllTextures();
+
+ private:
+  explicit Sprite(SDL_Surface* surface);
+  SDL_Surface* surface_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Texture* grayTexture_ = nullptr;
+};
+
+}  // namespace platform

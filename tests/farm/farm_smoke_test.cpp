@@ -1,0 +1,128 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs the farm program headless with the given arguments; returns its exit status.
+int RunFarm(std::vector<std::string> args) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  args.insert(args.begin(), {FARM_BINARY, "--headless"});
+  std::vector<char*> argv;
+  for (auto& a : args) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, FARM_BINARY, nullptr, nullptr, argv.data(), environ) != 0) {
+    return -1;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Rgb {
+  int r, g, b;
+};
+
+class Picture {
+ public:
+  explicit Picture(const std::string& path) : surface_(IMG_Load(path.c_str())) {
+    if (surface_ != nullptr) {
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(surface_);
+      surface_ = rgba;
+    }
+  }
+  ~Picture() { SDL_FreeSurface(surface_); }
+  bool ok() const { return surface_ != nullptr; }
+  int width() const { return surface_->w; }
+  int height() const { return surface_->h; }
+  // The pixel at design coordinates (the headless output is the design size).
+  Rgb At(int x, int y) const {
+    const auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  SDL_Surface* surface_;
+};
+
+void ExpectNear(Rgb got, Rgb want, const char* where) {
+  EXPECT_NEAR(got.r, want.r, 6) << where;
+  EXPECT_NEAR(got.g, want.g, 6) << where;
+  EXPECT_NEAR(got.b, want.b, 6) << where;
+}
+
+const Rgb kSky{135, 206, 235};
+const Rgb kEvening{255, 138, 101};
+const Rgb kGround{124, 179, 66};
+
+TEST(FarmSmoke, HeadlessRunWritesTheStartSceneAsPng) {
+  testing_support::TempDir dir;
+  const std::string shot = (dir.path() / "start.png").string();
+  ASSERT_EQ(RunFarm({"--frames", "3", "--frame-ms", "16", "--screenshot", "2:" + shot}), 0);
+  Picture picture(shot);
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ(picture.width(), 750);
+  EXPECT_EQ(picture.height(), 1334);
+  ExpectNear(picture.At(20, 20), kSky, "sky");
+  ExpectNear(picture.At(20, 1320), kGround, "ground");
+  // The tree's trunk and its green crown stand in the middle above the ground.
+  const Rgb crown = picture.At(300, 820);
+  EXPECT_GT(crown.g, crown.r + 40) << "crown";
+  EXPECT_GT(crown.g, crown.b + 40) << "crown";
+}
+
+TEST(FarmSmoke, ScriptedTapOnTheButtonChangesTheSky) {
+  testing_support::TempDir dir;
+  const std::string before = (dir.path() / "before.png").string();
+  const std::string after = (dir.path() / "after.png").string();
+  const std::string script = (dir.path() / "input.txt").string();
+  std::ofstream(script) << "# the start button\n4 tap 375 1187\n";
+  ASSERT_EQ(RunFarm({"--frames", "6", "--input", script, "--screenshot", "3:" + before,
+                     "--screenshot", "5:" + after}),
+            0);
+  Picture first(before), second(after);
+  ASSERT_TRUE(first.ok());
+  ASSERT_TRUE(second.ok());
+  ExpectNear(first.At(20, 20), kSky, "before the tap");
+  ExpectNear(second.At(20, 20), kEvening, "after the tap");
+  ExpectNear(second.At(20, 1320), kGround, "ground after the tap");
+}
+
+TEST(FarmSmoke, FruitsAreDrawnOverTheTree) {
+  testing_support::TempDir dir;
+  const std::string shot = (dir.path() / "fruit.png").string();
+  ASSERT_EQ(RunFarm({"--frames", "1", "--screenshot", "1:" + shot}), 0);
+  Picture picture(shot);
+  ASSERT_TRUE(picture.ok());
+  // The tree's centre is at canvas (0, -150): design (375, 817). Its first fruit hangs
+  // at (-60, 40) from there, scaled 0.6.
+  const Rgb apple = picture.At(375 - 60, 817 - 40);
+  EXPECT_GT(apple.r, 180) << "apple";
+  EXPECT_GT(apple.r, apple.g + 100) << "apple";
+  EXPECT_GT(apple.r, apple.b + 100) << "apple";
+}
+
+TEST(FarmSmoke, BadArgumentsAndUnwritableScreenshotsFail) {
+  EXPECT_EQ(RunFarm({"--frames", "zero"}), 2);
+  EXPECT_EQ(RunFarm({"--bogus"}), 2);
+  EXPECT_EQ(RunFarm({"--frames", "1", "--input", "/nonexistent/input.txt"}), 2);
+  EXPECT_EQ(RunFarm({"--frames", "2", "--screenshot", "1:/nonexistent/dir/shot.png"}), 1);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include "platform/screen/text.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/screen/fonts.h"
+#include "platform/screen/ui_tree.h"
+
+namespace platform {
+namespace {
+
+class TextTest : public ::testing::Test {
+ protected:
+  Text* Make(const std::string& s, float width, int size = 30) {
+    Node* n = tree_.canvas()->AddChild("text");
+    n->SetSizeDelta({width, 100});
+    auto* t = n->AddComponent<Text>();
+    t->SetFontSize(size);
+    t->SetText(s);
+    return t;
+  }
+  UiTree tree_{{750, 1334}};
+};
+
+TEST(Fonts, ScriptOfTheTextPicksTheFont) {
+  EXPECT_EQ(Fonts::ScriptOf("Gold 1.23K"), FontScript::Latin);
+  EXPECT_EQ(Fonts::ScriptOf("金币 12"), FontScript::Chinese);
+  EXPECT_EQ(Fonts::ScriptOf("【提示】"), FontScript::Chinese);
+  EXPECT_EQ(Fonts::ScriptOf("ทอง 12"), FontScript::Thai);
+  for (FontScript s : {FontScript::Latin, FontScript::Chinese, FontScript::Thai}) {
+    EXPECT_NE(Fonts::Get(s, 24), nullptr);
+  }
+}
+
+TEST_F(TextTest, PreferredSizeGrowsWithTextAndFontSize) {
+  Text* small = Make("Harvest", 600, 20);
+  Text* large = Make("Harvest", 600, 40);
+  Text* longer = Make("Harvest every tree", 600, 20);
+  EXPECT_GT(small->preferredWidth(), 0);
+  EXPECT_NEAR(large->preferredWidth(), 2 * small->preferredWidth(), small->preferredWidth() * 0.15);
+  EXPECT_GT(longer->preferredWidth(), small->preferredWidth());
+  EXPECT_GT(large->preferredHeight(), small->preferredHeight());
+}
+
+TEST_F(TextTest, WrapsAtTheWidthAndKeepsLongWordsWhole) {
+  const std::string words = "one two three four five six seven eight nine ten";
+  Text* wide = Make(words, 2000);
+  Text* narrow = Make(words, 200);
+  const float line = wide->preferredHeight();
+  EXPECT_GE(narrow->preferredHeight(), 3 * line - 1);
+  EXPECT_FLOAT_EQ(narrow->preferredWidth(), wide->preferredWidth());  // unwrapped
+  narrow->SetWrap(false);
+  EXPECT_FLOAT_EQ(narrow->preferredHeight(), line);
+  Text* lines = Make("a\nb\nc", 600);
+  EXPECT_FLOAT_EQ(lines->preferredHeight(), 3 * line);
+  // Chinese breaks between characters.
+  Text* chinese = Make("收获所有成熟的果实并且升级果树", 120);
+  EXPECT_GT(chinese->preferredHeight(), 2 * line);
+}
+
+TEST_F(TextTest, RichTextTagsChangeSizeAndAreNotShown) {
+  Text* plain = Make("Gold", 600, 30);
+  Text* tagged = Make("<color=#FF0000FF>Gold</color>", 600, 30);
+  Text* bigger = Make("<size=60>Gold</size>", 600, 30);
+  EXPECT_FLOAT_EQ(tagged->preferredWidth(), plain->preferredWidth());
+  EXPECT_GT(bigger->preferredWidth(), 1.8f * plain->preferredWidth());
+  EXPECT_GT(bigger->preferredHeight(), 1.8f * plain->preferredHeight());
+  // A tag that is not understood stays as text.
+  Text* odd = Make("<b>Gold</b>", 600, 30);
+  EXPECT_GT(odd->preferredWidth(), plain->preferredWidth());
+  odd->SetRichText(false);
+  Text* raw = Make("<size=60>Gold</size>", 600, 30);
+  raw->SetRichText(false);
+  EXPECT_GT(raw->preferredWidth(), bigger->preferredWidth());
+  EXPECT_LT(raw->preferredHeight(), bigger->preferredHeight());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,74 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// A loopback port that was free a moment ago.
+std::string FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  close(fd);
+  return std::to_string(ntohs(address.sin_port));
+}
+
+// The program prints "ready" once it listens and leaves cleanly on SIGTERM.
+TEST(FarmServersProgramTest, ReadyLineAndCleanStop) {
+  testing_support::TempDir dir;
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    execl(FARM_SERVERS_PROGRAM, FARM_SERVERS_PROGRAM, "--data", dir.path().c_str(), "--port", "0",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  // Port 0 is refused: the command line takes real ports only.
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  close(out[0]);
+
+  const std::string port = FreePort();
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t server = fork();
+  ASSERT_GE(server, 0);
+  if (server == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    execl(FARM_SERVERS_PROGRAM, FARM_SERVERS_PROGRAM, "--data", dir.path().c_str(), "--port",
+          port.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* lines = fdopen(out[0], "r");
+  char line[64] = {};
+  ASSERT_NE(fgets(line, sizeof line, lines), nullptr);
+  EXPECT_STREQ(line, "ready\n");
+  kill(server, SIGTERM);
+  ASSERT_EQ(waitpid(server, &status, 0), server);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  fclose(lines);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "services.db"));
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace art {
+
+struct Rgba {
+  float r = 0, g = 0, b = 0, a = 1;
+};
+
+inline Rgba Hex(unsigned rgb, float a = 1) {
+  return {((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f, a};
+}
+Rgba Mix(Rgba a, Rgba b, float t);
+
+// A picture drawn with anti-aliased shapes (4 x 4 samples a pixel), y down.
+class Canvas {
+ public:
+  Canvas(int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Fills where inside(x, y) holds, with a colour that may vary over the picture.
+  void Fill(const std::function<bool(float, float)>& inside,
+            const std::function<Rgba(float, float)>& color);
+  void Circle(float cx, float cy, float r, Rgba c);
+  void Ellipse(float cx, float cy, float rx, float ry, Rgba c);
+  void RoundRect(float x, float y, float w, float h, float radius, Rgba c);
+  void Polygon(const std::vector<std::pair<float, float>>& points, Rgba c);
+  // A circle lit from the upper left: the colour, lighter towards the light, darker away.
+  void ShadedCircle(float cx, float cy, float r, Rgba c);
+
+  // Writes a PNG; false with a message on failure.
+  bool SavePng(const std::string& path, std::string* error) const;
+
+ private:
+  void Blend(int x, int y, Rgba c, float coverage);
+  int width_, height_;
+  std::vector<Rgba> pixels_;
+};
+
+}  // namespace art
