@@ -6,7 +6,7 @@
 
 #include "backend/api/config.h"
 #include "backend/api/consts.h"
-#include "backend/http/base_response.h"
+#include "backend/http/game_server_answer.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/http_client.h"
 #include "protocol/system.pb.h"
@@ -66,22 +66,7 @@ platform::HttpResult Http::Post(const std::string& body, double timeoutS,
 }
 
 Error Http::ReadAnswer(const platform::HttpResult& result, google::protobuf::Message& out) {
-  if (result.transportFailed || result.status == 0) {
-    return Error(HttpErrorCode(), result.error.empty() ? "no answer" : result.error);
-  }
-  if (result.status != 200) {
-    if (auto error = BaseResponse::Parse(result.body)) {
-      return Error(error->code, error->msg);
-    }
-    return Error(HttpErrorCode(), result.error.empty()
-                                      ? "HTTP status " + std::to_string(result.status)
-                                      : result.error);
-  }
-  out.Clear();
-  if (!out.ParseFromString(result.body)) {
-    return Error(HttpErrorCode(), "the answer does not parse as " + out.GetTypeName());
-  }
-  return Error::Ok();
+  return ReadGameServerAnswer(result, out);
 }
 
 platform::Task Http::UserDataReq(int32_t timeoutS,

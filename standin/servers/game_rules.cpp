@@ -1,7 +1,9 @@
 #include "standin/servers/game_rules.h"
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <vector>
 
 #include "platform/lua/lua_exception.h"
 #include "platform/lua/lua_state.h"
@@ -31,6 +33,15 @@ platform::LuaValue NamesTable() {
   return platform::LuaValue(table);
 }
 
+// The rules library has no release of a host: each stays reachable for the process.
+void* NewHost() {
+  static std::mutex mutex;
+  static auto* hosts = new std::vector<void*>();  // never destroyed, so it stays reachable
+  std::lock_guard lock(mutex);
+  hosts->push_back(NewVesk());
+  return hosts->back();
+}
+
 }  // namespace
 
 std::unique_ptr<GameRules> GameRules::Load(const std::filesystem::path& scriptDir,
@@ -40,7 +51,7 @@ std::unique_ptr<GameRules> GameRules::Load(const std::filesystem::path& scriptDi
     rules->state_ = std::make_shared<platform::LuaState>();
     rules->state_->SetGlobal("msgIDHandlerMap", NamesTable());
     rules->state_->SetGlobal("IsServer", platform::LuaValue(true));
-    rules->host_ = NewVesk();
+    rules->host_ = NewHost();
     rules->err_ = ErrNew();
     {
       auto lock = rules->state_->Lock();
