@@ -40,7 +40,7 @@ void BM_UploadTenThousand(benchmark::State& state) {
   int64_t drained = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    standin::Account account = servers.Store().CreateGuest("bench-" + std::to_string(drained));
+    standin::Account account = *servers.Store().CreateGuest("bench-" + std::to_string(drained));
     backend::Consts::InitUser(account.userId, account.playerId,
                               servers.Store().IssueToken(account.userId), "debug");
     backend::Consts::InitHostPort(servers.Game().BaseUrl());

@@ -106,7 +106,9 @@ class RoadFixture : public ::testing::Test {
     options.port = 0;
     std::string error;
     ASSERT_TRUE(servers_.Start(options, &error)) << error;
-    standin::Account account = servers_.Store().CreateGuest("device-of-test");
+    std::optional<standin::Account> guest = servers_.Store().CreateGuest("device-of-test");
+    ASSERT_TRUE(guest);
+    standin::Account account = *guest;
     uid_ = account.userId;
     pid_ = account.playerId;
     token_ = servers_.Store().IssueToken(account.userId);
