@@ -40,7 +40,13 @@ void BM_UploadTenThousand(benchmark::State& state) {
   int64_t drained = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    standin::Account account = *servers.Store().CreateGuest("bench-" + std::to_string(drained));
+    std::optional<standin::Account> guest =
+        servers.Store().CreateGuest("bench-" + std::to_string(drained));
+    if (!guest) {
+      state.SkipWithError("no guest account");
+      return;
+    }
+    const standin::Account& account = *guest;
     backend::Consts::InitUser(account.userId, account.playerId,
                               servers.Store().IssueToken(account.userId), "debug");
     backend::Consts::InitHostPort(servers.Game().BaseUrl());

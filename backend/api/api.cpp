@@ -13,6 +13,7 @@
 #include "backend/data/data_service.h"
 #include "backend/http/foreground_handler.h"
 #include "backend/http/op_log_manager.h"
+#include "backend/log/log_upload.h"
 #include "backend/log/logger.h"
 #include "backend/luasup/lua_env_manager.h"
 #include "platform/core/application.h"
@@ -45,6 +46,7 @@ struct Request {
   bool serverFirst = false;
   int64_t now = 0;
   OpLog entry;
+  std::atomic<bool> posted{false};  // its completion is on the main-thread queue
   std::atomic<bool> done{false};
 };
 using RequestPtr = std::shared_ptr<Request>;
@@ -73,6 +75,7 @@ void Complete(const RequestPtr& request, const Error& error) {
 }
 
 void PostCompletion(const RequestPtr& request, Error error) {
+  request->posted.store(true);
   PostMain([request, error = std::move(error)] { Complete(request, error); });
 }
 
@@ -104,6 +107,8 @@ Error ScriptFailure(const platform::LuaException& failure) {
   if (auto logger = Logger::Current()) {
     logger->Error(failure.what());
   }
+  // The failure report holds the worker (and the request lock) until it ends.
+  LogUpload::UploadLog(std::string(failure.what()));
   PostMain([] {
     Api::RecoverHandler handler;
     {
@@ -366,6 +371,14 @@ void Api::UpdateUserId(uint32_t oldId, uint32_t newId) {
   DataService::DB().UpdateUserId(oldId, newId);
 }
 
+platform::Task Api::UploadLog(std::function<void()> onSuccess, OnError onError) {
+  return LogUpload::UploadLog(std::move(onSuccess), std::move(onError));
+}
+
+bool Api::UploadLog(const std::string& text) {
+  return LogUpload::UploadLog(text);
+}
+
 void Api::SetRecover(RecoverHandler handler) {
   std::lock_guard lock(recoverMutex);
   recover = std::move(handler);
@@ -381,7 +394,8 @@ AsyncExecutor& Api::CommonReqAsyncExecutor() {
 }
 
 void Api::AbandonPending() {
-  if (RequestPtr request = current) {
+  // A request whose completion is already queued keeps its own result.
+  if (RequestPtr request = current; request && !request->posted.load()) {
     Complete(request, Error(CodeOf(Consts::ErrorCode::LuaNotInited), kLuaNotInitedText));
   }
   current = nullptr;

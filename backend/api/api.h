@@ -8,6 +8,7 @@
 #include "backend/api/common_resp.h"
 #include "backend/api/error.h"
 #include "backend/api/on_error.h"
+#include "platform/core/task.h"
 
 namespace google::protobuf {
 class Message;
@@ -54,6 +55,10 @@ class Api {
   static void AddHandledNotify(int32_t type, int64_t notifyId);
   static bool IsNotifyHandled(int32_t type, int64_t notifyId);
   static void UpdateUserId(uint32_t oldId, uint32_t newId);
+
+  // The log upload (main thread) and the blocking failure report (the request worker).
+  static platform::Task UploadLog(std::function<void()> onSuccess, OnError onError);
+  static bool UploadLog(const std::string& text);
 
   static void SetRecover(RecoverHandler recover);
   static bool InRequest();

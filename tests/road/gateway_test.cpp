@@ -132,6 +132,13 @@ TEST_F(GatewayTest, TheClockCheckHoldsTheRequestUntilTheServerClockCatchesUp) {
   EXPECT_FALSE(code.has_value());
   EXPECT_TRUE(Api::InRequest());
   EXPECT_TRUE(OpLogManager::SyncTimeEnabled());
+  // One wake-up entry per check: at once, after 1 s and after 2 s (the server cannot be reached,
+  // so they stay queued).
+  int markers = 0;
+  for (const OpLog& entry : OpLogManager::Snapshot()) {
+    markers += entry.Id == -1 ? 1 : 0;
+  }
+  EXPECT_EQ(markers, 3);
   EXPECT_GE(log_.Count(platform::LogType::Error), 3);
   deviceMs_ += 1;
   ASSERT_TRUE(RunUntil([&] { return code.has_value(); }));
@@ -188,6 +195,24 @@ TEST_F(GatewayTest, StoppingTheBackEndCompletesTheWaitingRequestAndFreesTheGatew
   EXPECT_EQ(Echo("stopped"), -8);
 }
 
+TEST(OpLogQueueTest, ARefusedServerFirstEntryLeavesWithoutTheMarkerBehindIt) {
+  OpLog refused;
+  refused.SeqId = 5;
+  refused.MsgId = 12;
+  OpLog stored = refused;
+  stored.Id = 9;
+  stored.SeqId = 4;
+  OpLog marker;
+  marker.Id = -1;
+  OpLogManager::InitLogQueue({stored, refused, marker});
+  OpLogManager::RemoveUnstored(5);
+  std::vector<OpLog> left = OpLogManager::Snapshot();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].Id, 9);
+  EXPECT_EQ(left[1].Id, -1);
+  OpLogManager::InitLogQueue({});
+}
+
 TEST(GatewayStartTest, AFailedLuaStartLeavesNothingRunning) {
   testing_support::TempDir dir;
   platform_test::LogCapture log;
@@ -197,6 +222,27 @@ TEST(GatewayStartTest, AFailedLuaStartLeavesNothingRunning) {
   EXPECT_FALSE(Api::CommonReqAsyncExecutor().IsRunning());
   backend::LogicInitor::Destroy();
   DataService::DB().Close();
+}
+
+}  // namespace
+}  // namespace road_test
+
+namespace road_test {
+namespace {
+
+TEST_F(GatewayTest, AServerFirstRequestWhoseExchangeFailsGivesItsIdBack) {
+  backend::Consts::InitHostPort("http://127.0.0.1:1");
+  std::optional<backend::CommonResp<protocol::EchoResp>> result;
+  protocol::EchoReq req;
+  protocol::Gs::EchoSrvFst(req,
+                           [&](backend::CommonResp<protocol::EchoResp> resp) { result = resp; });
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(result->Error.Code, -3);
+  EXPECT_EQ(result->Error.Msg, "网络不佳");
+  EXPECT_EQ(backend::Consts::SeqId(), 0u);
+  EXPECT_EQ(backend::OpLogManager::GetQueueLen(), 0u);
+  EXPECT_TRUE(DataService::DB().GetAllOpLog(pid_).empty());
+  EXPECT_FALSE(backend::Api::InRequest());
 }
 
 }  // namespace

@@ -107,8 +107,8 @@ class RoadFixture : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(servers_.Start(options, &error)) << error;
     std::optional<standin::Account> guest = servers_.Store().CreateGuest("device-of-test");
-    ASSERT_TRUE(guest);
-    standin::Account account = *guest;
+    ASSERT_TRUE(guest.has_value());
+    const standin::Account& account = *guest;
     uid_ = account.userId;
     pid_ = account.playerId;
     token_ = servers_.Store().IssueToken(account.userId);

@@ -218,6 +218,50 @@ TEST_F(SyncTest, AServerFirstRequestTheServerRefusesGivesItsIdBack) {
   EXPECT_EQ(backend::Consts::SeqId(), 2u);
 }
 
+TEST_F(SyncTest, NoticesQueuedForThePlayerReachTheirHandlerInOrder) {
+  LoadFromServer(protocol::Player());
+  std::vector<int64_t> mails;
+  backend::LogicInitor::RegisterNotifyHandler(0, [&](const protocol::Notify& notify) {
+    protocol::Email email;
+    ASSERT_TRUE(email.ParseFromString(notify.data()));
+    mails.push_back(email.id());
+  });
+  for (int64_t id : {41, 42}) {
+    protocol::Email email;
+    email.set_id(id);
+    servers_.Game().Store().AddNotice(pid_, 0, email.SerializeAsString());
+  }
+  backend::Api::QueueSyncOperation();
+  ASSERT_TRUE(RunUntil([&] { return mails.size() == 2; }));
+  EXPECT_EQ(mails, (std::vector<int64_t>{41, 42}));
+  backend::LogicInitor::RegisterNotifyHandler(0, nullptr);
+}
+
+TEST_F(SyncTest, TheGameServerRefusesABadTokenAndAForeignCheckSum) {
+  LoadFromServer(protocol::Player());
+  std::optional<std::pair<int32_t, std::string>> failure;
+  backend::Consts::InitUser(uid_, pid_, "not-the-token", "debug");
+  app_->Tasks().Start(backend::Http::UserDataReq(
+      5, nullptr, [&](int32_t code, const std::string& msg) { failure.emplace(code, msg); }));
+  ASSERT_TRUE(RunUntil([&] { return failure.has_value(); }));
+  EXPECT_EQ(failure->first, 3);
+
+  backend::Consts::InitUser(uid_, pid_, token_, "debug");
+  protocol::EchoReq echo;
+  echo.set_msg("forged");
+  OpLog forged;
+  forged.Id = 1;
+  forged.SeqId = backend::Consts::SeqId() + 1;
+  forged.MsgId = protocol::Echo;
+  forged.Timestamp = deviceMs_.load();
+  forged.CheckSum = 12345;
+  forged.Data = echo.SerializeAsString();
+  OpLogManager::InitLogQueue({forged});
+  ASSERT_TRUE(RunUntil([&] { return CountErrors(standin::GameServer::kCheckSumMismatch) >= 1; }));
+  EXPECT_EQ(servers_.Game().Store().Player(pid_)->seqId, forged.SeqId - 1);
+  EXPECT_EQ(QueuedSeqIds(), (std::vector<uint32_t>{forged.SeqId}));
+}
+
 // Answers of a fake game server on plain loopback HTTP.
 class FakeServerTest : public RoadFixture {
  protected:
@@ -301,10 +345,38 @@ TEST_F(FakeServerTest, AnAcknowledgementAcrossTheWrapDropsOnlyTheEntriesUpToIt) 
     entry.MsgId = 9;
     entries.push_back(entry);
   }
+  std::mutex changesMutex;
+  std::vector<std::pair<OpLogManager::OpLogNumChangeType, int32_t>> changes;
+  backend::LogicInitor::RegisterOpLogNumChangedHandler(
+      [&](OpLogManager::OpLogNumChangeType type, int32_t length) {
+        std::lock_guard lock(changesMutex);
+        changes.emplace_back(type, length);
+      });
   OpLogManager::InitLogQueue(entries);
   ASSERT_TRUE(RunUntil([&] { return requests_.load() >= 2; }));
   EXPECT_EQ(QueuedSeqIds(), (std::vector<uint32_t>{0, 1}));
   ASSERT_TRUE(RunUntil([&] { return CountErrors(-10) >= 2; }));
+  std::lock_guard lock(changesMutex);
+  ASSERT_GE(changes.size(), 3u);
+  EXPECT_EQ(changes[0], std::make_pair(OpLogManager::OpLogNumChangeType::Init, 4));
+  EXPECT_EQ(changes[1], std::make_pair(OpLogManager::OpLogNumChangeType::Delete, 2));
+  // The next answer accepts nothing and still reports the length.
+  EXPECT_EQ(changes[2], std::make_pair(OpLogManager::OpLogNumChangeType::Delete, 2));
+}
+
+TEST_F(FakeServerTest, StoppingAbortsAnUploadThatWaitsForTheServer) {
+  Answer([](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    res.status = 503;
+  });
+  StartBackend();
+  OpLogManager::QueueSyncOperation();
+  ASSERT_TRUE(RunUntil([&] { return requests_.load() >= 1; }));
+  const auto start = std::chrono::steady_clock::now();
+  backend::LogicInitor::Destroy();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_EQ(OpLogManager::GetQueueLen(), 0u);
+  backend::LogicInitor::Destroy();  // a second stop returns at once
 }
 
 TEST_F(FakeServerTest, TheLoginCallFailsWithoutAnAddressAndAfterItsTimeOut) {
