@@ -52,9 +52,8 @@ class AbortWhenDropped {
 platform::Task Fetch(platform::HttpRequest request, platform::HttpResult& result) {
   std::string url = request.url;
   auto call = platform::HttpClient::Shared().Send(std::move(request));
-  platform::HttpCall* pending = call.get();  // kept alive by call, in this frame
-  AbortWhenDropped guard(pending);
-  co_await platform::WaitUntil([pending] { return pending->Done(); });
+  AbortWhenDropped guard(call.get());
+  co_await platform::WaitUntil(call, &platform::HttpCall::Done);
   result = call->Result();
   if (!result.Succeeded()) {
     platform::EngineLog::Error("request " + url + " failed: " + result.error);

@@ -22,6 +22,8 @@ class DownloadHostTest : public ::testing::Test {
   void SetUp() override {
     fs::copy(testing_support::SourceDir() / "standin/rules", rules_.path(),
              fs::copy_options::recursive);
+    fs::create_directories(rules_.path() / "extra");
+    std::ofstream(rules_.path() / "extra" / "nested.lua") << "return 'nested'\n";
   }
 
   bool Start(std::string* error) {
@@ -63,8 +65,8 @@ TEST_F(DownloadHostTest, PublishesTheRulesUnderTheDevPath) {
     names.insert(item.name());
     EXPECT_EQ(item.md5().size(), 32u);
   }
-  for (const char* name :
-       {"loader.lua.out", "config.lua.out", "codeversion.lua.out", "sow/board.lua.out"}) {
+  for (const char* name : {"loader.lua.out", "config.lua.out", "codeversion.lua.out",
+                           "sow_board.lua.out", "extra/nested.lua.out"}) {
     EXPECT_TRUE(names.count(name)) << name;
   }
 

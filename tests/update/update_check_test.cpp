@@ -124,6 +124,10 @@ class UpdateCheckTest : public backend_test::BackendFixture {
 };
 
 TEST_F(UpdateCheckTest, FirstCheckInstallsEveryScriptAndReportsEachStage) {
+  fs::create_directories(rules_.path() / "extra");
+  std::ofstream(rules_.path() / "extra" / "nested.lua") << "return 'nested'\n";
+  std::string error;
+  ASSERT_TRUE(servers_.Downloads().Publish(rules_.path(), &error)) << error;
   InitialCheck();
   ASSERT_GE(reports_.size(), 3u);
   EXPECT_EQ(reports_.front().stage, Stage::InfoFetch);
@@ -142,7 +146,8 @@ TEST_F(UpdateCheckTest, FirstCheckInstallsEveryScriptAndReportsEachStage) {
 
   EXPECT_EQ(Read(Lua("codeversion.lua.out")), "config.version=3");
   EXPECT_EQ(Read(Lua("loader.lua.out")), Read(rules_.path() / "loader.lua"));
-  EXPECT_EQ(Read(Lua("sow/board.lua.out")), Read(rules_.path() / "sow/board.lua"));
+  EXPECT_EQ(Read(Lua("sow_board.lua.out")), Read(rules_.path() / "sow_board.lua"));
+  EXPECT_EQ(Read(Lua("extra/nested.lua.out")), "return 'nested'\n");
   EXPECT_FALSE(fs::exists(dir_.path() / "tmplua"));
   EXPECT_FALSE(fs::exists(dir_.path() / "oldlua"));
 
