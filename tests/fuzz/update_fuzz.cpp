@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <google/protobuf/stubs/logging.h>
+
 #include "backend/luasup/update_manifest.h"
 #include "backend/luasup/version_list.h"
 
@@ -64,6 +66,12 @@ void CheckDecimal(std::string_view text) {
 }
 
 }  // namespace
+
+// Refused strings would be logged once per input.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  google::protobuf::SetLogHandler(nullptr);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
