@@ -1,13 +1,13 @@
 #include "backend/api/logic_initor.h"
 
 #include <atomic>
-#include <filesystem>
 
 #include "backend/api/api.h"
 #include "backend/api/async_executor.h"
 #include "backend/api/consts.h"
 #include "backend/data/data_service.h"
 #include "backend/luasup/lua_env_manager.h"
+#include "backend/luasup/update_holder.h"
 #include "platform/core/engine_log.h"
 #include "platform/lua/lua_exception.h"
 
@@ -15,8 +15,6 @@ namespace backend {
 namespace {
 
 std::atomic<bool> inited{false};
-std::atomic<bool> updateCheckEnabled{false};
-UpdateStageHandler updateHandler;
 
 void StopThreads() {
   Api::CommonReqAsyncExecutor().Destroy();
@@ -45,7 +43,7 @@ bool LogicInitor::Init() {
     return false;
   }
   ForegroundHandler::SetStopAction([] { Destroy(); });
-  updateCheckEnabled.store(true);
+  UpdateHolder::Instance().enableUpdateCheckTimer = true;
   inited.store(true);
   return true;
 }
@@ -54,7 +52,7 @@ void LogicInitor::Destroy() {
   if (!inited.load()) {
     return;
   }
-  updateCheckEnabled.store(false);
+  UpdateHolder::Instance().enableUpdateCheckTimer = false;
   StopThreads();
   LuaEnvManager::Destroy();
   ForegroundHandler::ClearQueue();
@@ -67,16 +65,16 @@ bool LogicInitor::IsInited() {
 }
 
 bool LogicInitor::UpdateCheckEnabled() {
-  return updateCheckEnabled.load();
+  return UpdateHolder::Instance().enableUpdateCheckTimer;
 }
 
-void LogicInitor::UpdateLua(bool /*isNetworkOk*/, UpdateStageHandler handler) {
-  updateHandler = std::move(handler);
-  std::error_code ignored;
-  const bool present =
-      std::filesystem::exists(LuaEnvManager::ScriptFolder() / "loader.lua.out", ignored);
-  if (updateHandler) {
-    updateHandler(present ? UpdateStage::Fail : UpdateStage::FailNoLua, 0);
+void LogicInitor::UpdateLua(bool isNetworkOk, UpdateStageHandler handler) {
+  UpdateHolder& holder = UpdateHolder::Instance();
+  holder.ProgressHandler = std::move(handler);
+  if (isNetworkOk) {
+    holder.StartUpdateCheck(true);
+  } else {
+    holder.OnFail(true);
   }
 }
 

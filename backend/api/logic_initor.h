@@ -28,9 +28,10 @@ class LogicInitor {
   // Whether the periodic script check may run.
   static bool UpdateCheckEnabled();
 
-  // Without network: Fail (3) at once when scripts are present, FailNoLua (6) when none are.
-  // With network the script check is started; until it exists here the local scripts are
-  // reported the same way, so the game starts on them.
+  // Installs the stage handler of the script checks (kept for the periodic ones) and starts the
+  // check at login; without network it reports at once Fail (3) when scripts are installed and
+  // FailNoLua (6) when none are. The stages arrive on the main thread, in later frames once the
+  // check runs (UpdateHolder).
   static void UpdateLua(bool isNetworkOk, UpdateStageHandler handler);
 
   static void RegisterErrorHandler(int32_t code, OnError handler);

@@ -1,5 +1,6 @@
-// farm-servers --data DIR [--port N]: the stand-in servers on loopback. Prints "ready" once
-// every port listens; stops on SIGTERM or SIGINT.
+// farm-servers --data DIR [--port N] [--rules DIR]: the stand-in servers on loopback; --rules is
+// the folder of rule scripts that the game server runs and the download host publishes (the
+// source tree's by default). Prints "ready" once every port listens; stops on SIGTERM or SIGINT.
 #include <pthread.h>
 #include <signal.h>
 
@@ -12,7 +13,7 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: farm-servers --data DIR [--port N]\n";
+  std::cerr << "usage: farm-servers --data DIR [--port N] [--rules DIR]\n";
   return 2;
 }
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) {
       options.dataDir = argv[++i];
+    } else if (arg == "--rules" && i + 1 < argc) {
+      options.rulesDir = argv[++i];
     } else if (arg == "--port" && i + 1 < argc) {
       char* end = nullptr;
       const long port = std::strtol(argv[++i], &end, 10);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "standin/servers/download_host.h"
 #include "standin/servers/game_server.h"
 #include "standin/servers/services_server.h"
 #include "standin/servers/services_store.h"
@@ -27,6 +28,10 @@ bool ServersApp::Start(const Options& options, std::string* error) {
   if (!store_) {
     return false;
   }
+  downloads_ = std::make_unique<DownloadHost>();
+  if (!downloads_->Publish(options.rulesDir.empty() ? FARM_RULES_DIR : options.rulesDir, error)) {
+    return false;
+  }
   http_ = std::make_unique<httplib::Server>();
   http_->set_payload_max_length(options.maxRequestBytes);
   http_->set_read_timeout(10, 0);
@@ -44,6 +49,7 @@ bool ServersApp::Start(const Options& options, std::string* error) {
   services.webBase = BaseUrl();
   RegisterServicesRoutes(*http_, *store_, services);
   RegisterConfigHostRoutes(*http_, options.dataDir.string());
+  downloads_->Register(*http_);
   if (!StartGame(options, error)) {
     http_.reset();
     return false;

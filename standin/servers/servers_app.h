@@ -11,19 +11,22 @@ class Server;
 
 namespace standin {
 
+class DownloadHost;
 class GameServer;
 class ServicesStore;
 
-// The stand-in servers of one run on loopback: the services server and the configuration host
-// on http://127.0.0.1:port/, and the game server on https://127.0.0.1:port+1/ (any free port
-// when port is 0). Start and Stop from one thread.
+// The stand-in servers of one run on loopback: the services server, the configuration host and
+// the download host on http://127.0.0.1:port/, and the game server on https://127.0.0.1:port+1/
+// (any free port when port is 0). Start and Stop from one thread.
 class ServersApp {
  public:
   struct Options {
     std::filesystem::path dataDir;
     int port = 20001;  // 0: any free port (tests)
     size_t maxRequestBytes = 64 * 1024;
-    std::filesystem::path rulesDir;  // the game server's rule scripts; the source tree's if empty
+    // The rule scripts the game server runs and the download host publishes; the source
+    // tree's if empty.
+    std::filesystem::path rulesDir;
   };
 
   ServersApp();
@@ -37,12 +40,14 @@ class ServersApp {
   int Port() const { return port_; }
   std::string BaseUrl() const;
   ServicesStore& Store() { return *store_; }
+  DownloadHost& Downloads() { return *downloads_; }
   GameServer& Game() { return *game_; }
 
  private:
   bool StartGame(const Options& options, std::string* error);
 
   std::unique_ptr<ServicesStore> store_;
+  std::unique_ptr<DownloadHost> downloads_;
   std::unique_ptr<GameServer> game_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
