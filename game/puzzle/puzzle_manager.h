@@ -12,7 +12,7 @@
 
 namespace game {
 
-// Why a puzzle could not start. The rule scripts' board (standin/rules/sow/board.lua) refuses
+// Why a puzzle could not start. The rule scripts' board (standin/rules/sow_board.lua) refuses
 // the same sequences with the codes named in PuzzleFaultText.
 enum class PuzzleFault {
   kNone,

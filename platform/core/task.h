@@ -38,6 +38,7 @@ struct Wait {
 //   WaitRealSeconds(s)           s seconds of unscaled frame time
 //   WaitUntil(predicate)         a frame in which the predicate holds (tested at once, then once
 //                                per frame; it must not throw)
+//   WaitUntil(owner, &T::Test)   the same for owner->Test(), owner (a shared_ptr) kept meanwhile
 //   anotherTask()                a child task: started at once, ended when its parent is
 //                                cancelled; its exception is rethrown in the parent
 //   handle                       a TaskHandle of a task started apart: resumes when it has
@@ -139,8 +140,14 @@ struct WaitRealSeconds {
   double seconds;
 };
 
+// g++ 12 destroys twice what a lambda made inside a co_await expression captures: a predicate
+// that captures a shared_ptr, a string or the like is named first (`auto ready = [call] {...};
+// co_await WaitUntil(ready);`), or it is the owner form, whose lambda is made out of the task.
 struct WaitUntil {
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+  template <class T>
+  WaitUntil(std::shared_ptr<T> owner, bool (T::*test)() const)
+      : predicate([owner = std::move(owner), test] { return ((*owner).*test)(); }) {}
   bool await_ready() const { return predicate(); }
   void await_suspend(Task::Handle task);
   void await_resume() const noexcept {}

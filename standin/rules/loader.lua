@@ -1,18 +1,13 @@
 -- Entry of the rule scripts: loads the configuration and every operation, and answers the rules
 -- library's calls (NewUser, HandleMsg, SerializeUser, ReleaseUser).
--- To add an operation: write op_<name>.lua returning function(player, req, ts) and list it below.
+-- To add an operation: write op_<name>.lua returning function(player, req, ts) and list it in
+-- farm_operations.lua.
 
 require("config")
 require("sensitive_words")
 local player_store = require("player_store")
 
-local operations = {
-  FixData = require("op_fix_data"),
-  Echo = require("op_echo"),
-  AddTree = require("op_add_tree"),
-  PlantTree = require("op_plant_tree"),
-  HarvestFruits = require("op_harvest_fruits"),
-}
+local operations = require("farm_operations")
 
 function NewUser(pid, player)
   player_store.put(pid, player)

@@ -22,7 +22,7 @@ LuaSowBoard::LuaSowBoard() : state_(luaL_newstate()) {
     lua_pushnil(state_);
     lua_setglobal(state_, name);
   }
-  const std::string path = (testing_support::SourceDir() / "standin/rules/sow/board.lua").string();
+  const std::string path = (testing_support::SourceDir() / "standin/rules/sow_board.lua").string();
   if (luaL_loadfilex(state_, path.c_str(), "t") != LUA_OK) {
     ADD_FAILURE() << lua_tostring(state_, -1);
     lua_pop(state_, 1);

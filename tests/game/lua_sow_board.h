@@ -14,7 +14,7 @@ namespace testing_game {
 using Cell = std::pair<int32_t, int32_t>;
 using Chain = std::vector<Cell>;
 
-// The rule scripts' sowing board (standin/rules/sow/board.lua) in a fresh Lua 5.4 state with
+// The rule scripts' sowing board (standin/rules/sow_board.lua) in a fresh Lua 5.4 state with
 // only the base, table, string and math libraries. A Lua error fails the current test.
 class LuaSowBoard {
  public:

@@ -113,18 +113,18 @@ TEST_F(VeskTest, PlantingAndHarvestingChangeTheRecord) {
   EXPECT_EQ(planted.tree().level(), 1);
   EXPECT_EQ(planted.item().tree().tree().num(), 1);
 
-  // Apples of level 1 ripen every 20 s, five at most, for 5 gold each.
+  // A tree of level 1 holds one ripe fruit at a time; the fruit in progress is kept.
   protocol::HarvestFruitsReq pick;
   pick.set_type(1);
   pick.set_num(0);
   auto picked = Handle<protocol::HarvestFruitsResp>(protocol::HarvestFruits, pick, 1000 + 61000);
   ASSERT_EQ(ErrGetCode(err_), 0) << ErrGetMsg(err_);
   ASSERT_EQ(picked.items_size(), 1);
-  EXPECT_EQ(picked.items(0).gold().gold_delta(), 15);
-  EXPECT_EQ(picked.tree(0).last_fruit_mature_time(), 61000);
+  EXPECT_EQ(picked.items(0).gold().gold_delta(), 6);
+  EXPECT_EQ(picked.tree(0).last_fruit_mature_time(), 62000);
 
   protocol::Player player = Saved();
-  EXPECT_EQ(player.gold(), 115);
+  EXPECT_EQ(player.gold(), 106);
   EXPECT_EQ(player.warehouse().trees().at(1).num(), 1);
   EXPECT_EQ(player.planting_trees().at(1).level(), 1);
 }

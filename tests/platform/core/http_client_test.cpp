@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -258,6 +259,64 @@ TEST_F(HttpClientTest, AsynchronousCallsRunSideBySideAndCanBeAborted) {
   EXPECT_FALSE(slow->Done()) << "the slow one does not hold the others back";
   slow->Abort();
   EXPECT_TRUE(Await(slow).aborted);
+}
+
+// The test server keeps connections open between requests. A request on a kept connection
+// must not wait for anything but the answer, on either path, and a client that goes away closes
+// what it kept (the server's stop waits out its keep-alive read on every open connection).
+TEST_F(HttpClientTest, RequestsInARowOnAKeptConnectionAreQuick) {
+  std::vector<int> ports;
+  std::mutex portsMutex;
+  server_.server().Put("/kept", [&](const httplib::Request& req, httplib::Response& res) {
+    {
+      std::lock_guard lock(portsMutex);
+      ports.push_back(req.remote_port);
+    }
+    res.set_content("kept " + req.body, "text/plain");
+  });
+  server_.server().Get("/kept", [&](const httplib::Request& req, httplib::Response& res) {
+    {
+      std::lock_guard lock(portsMutex);
+      ports.push_back(req.remote_port);
+    }
+    res.set_content("kept ", "text/plain");
+  });
+  const struct {
+    const char* name;
+    bool blocking;
+  } paths[] = {{"blocking", true}, {"asynchronous", false}};
+  for (const auto& path : paths) {
+    SCOPED_TRACE(path.name);
+    {
+      std::lock_guard lock(portsMutex);
+      ports.clear();
+    }
+    {
+      HttpClient client;
+      // Fewer than the five requests the server answers on one connection.
+      for (int i = 0; i < 4; ++i) {
+        HttpRequest request = Request(i % 2 == 0 ? HttpMethod::Get : HttpMethod::Put, "/kept");
+        request.body = i % 2 == 0 ? "" : std::to_string(i);
+        const auto start = Clock::now();
+        const HttpResult result =
+            path.blocking ? HttpClient::Perform(request) : Await(client.Send(request));
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500)) << "request " << i;
+        ASSERT_TRUE(result.Succeeded()) << result.error;
+        EXPECT_EQ(result.body, "kept " + request.body);
+      }
+    }
+    {
+      std::lock_guard lock(portsMutex);
+      ASSERT_EQ(ports.size(), 4u);
+      if (!path.blocking) {
+        EXPECT_EQ(std::count(ports.begin(), ports.end(), ports.front()), 4)
+            << "the asynchronous client keeps its connection";
+      }
+    }
+  }
+  const auto stopping = Clock::now();
+  server_.Stop();
+  EXPECT_LT(Clock::now() - stopping, std::chrono::seconds(1)) << "a connection was left open";
 }
 
 TEST_F(HttpClientTest, PlainHttpOnlyToLoopback) {

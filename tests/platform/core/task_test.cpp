@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,6 +84,63 @@ TEST_F(TaskTest, NextFramePredicateAndZeroTimeScale) {
   Frames(50, 0.02, 0);  // time scale 0: scaled waits do not end
   EXPECT_EQ(events_, (std::vector<std::string>{"next@1", "flag@4", "again@4"}));
   EXPECT_FALSE(handle.Done());
+}
+
+// What a predicate reads through a shared pointer; counts its destructions.
+struct Signal {
+  explicit Signal(int* d) : destroyed(d) {}
+  ~Signal() { ++*destroyed; }
+  bool Raised() const { return raised; }
+  bool raised = false;
+  int* destroyed;
+};
+
+// The wait holds the only owner of what its predicate reads: it must live through the whole
+// wait and go exactly once afterwards (a double release shows here and under ASan).
+TEST_F(TaskTest, PredicateOwningWhatItReadsKeepsItForTheWholeWait) {
+  using Body = Task (*)(TaskTest*, std::shared_ptr<Signal>);
+  const struct {
+    const char* name;
+    Body body;
+  } cases[] = {
+      {"owner form awaited as a temporary",
+       [](TaskTest* self, std::shared_ptr<Signal> signal) -> Task {
+         co_await WaitUntil(std::move(signal), &Signal::Raised);
+         self->Mark("raised");
+       }},
+      {"named predicate",
+       [](TaskTest* self, std::shared_ptr<Signal> signal) -> Task {
+         auto raised = [signal] { return signal->Raised(); };
+         signal.reset();
+         co_await WaitUntil(raised);
+         self->Mark("raised");
+       }},
+      {"named awaiter",
+       [](TaskTest* self, std::shared_ptr<Signal> signal) -> Task {
+         WaitUntil raised([signal] { return signal->Raised(); });
+         signal.reset();
+         co_await raised;
+         self->Mark("raised");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events_.clear();
+    frame_ = 0;
+    int destroyed = 0;
+    auto signal = std::make_shared<Signal>(&destroyed);
+    const std::weak_ptr<Signal> watch = signal;
+    TaskHandle handle = scheduler_.Start(c.body(this, std::move(signal)));
+    Frames(3);
+    ASSERT_FALSE(watch.expired());
+    EXPECT_EQ(destroyed, 0);
+    watch.lock()->raised = true;
+    Frames(1);
+    EXPECT_EQ(events_, (std::vector<std::string>{"raised@4"}));
+    EXPECT_TRUE(handle.Done());
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(watch.use_count(), 0);
+  }
 }
 
 Task Child(TaskTest* self, int frames, bool fail) {
