@@ -458,6 +458,70 @@ TEST(SuccessTable, CoversEveryOperation) {
   }
 }
 
+// One harvest as the plot sends it: the tree, how long it has ripened, the upgrades and fast
+// time, and the fruits the rules must pay for.
+struct Harvest {
+  const char* name;
+  int32_t level;
+  int64_t elapsedMs;  // since the tree's last ripening
+  int32_t num;
+  std::optional<int64_t> fastTimeAgoMs;
+  int32_t matureLevel;  // of the ripening-time upgrade
+  int32_t valueLevel;   // of the price upgrade
+  int32_t taken;
+};
+
+const Harvest kHarvests[] = {
+    {"OneRipeTheRestKept", 1, 25'000, 0, std::nullopt, 0, 0, 1},
+    {"OneOfSeveral", 3, 50'000, 1, std::nullopt, 0, 0, 1},
+    {"NothingRipeYet", 3, 10'000, 0, std::nullopt, 0, 0, 0},
+    {"OneAskedNoneRipe", 3, 5'000, 1, std::nullopt, 0, 0, 0},
+    {"CappedAtTheLevel", 5, 1'000'000, 0, std::nullopt, 0, 0, 5},
+    {"FastTimeRunning", 4, 30'000, 0, 10'000, 0, 0, 4},
+    {"FastTimeAtItsLastMoment", 4, 20'000, 0, 120'000, 0, 0, 3},
+    {"FastTimeOver", 2, 30'000, 0, 200'000, 0, 0, 1},
+    {"RipeningUpgraded", 3, 40'000, 0, std::nullopt, 5, 0, 2},
+    {"PriceUpgraded", 2, 40'000, 0, std::nullopt, 0, 4, 2},
+    {"RipeningInTheFuture", 2, -5'000, 0, std::nullopt, 0, 0, 0},
+};
+
+class HarvestTest : public OperationsTest, public ::testing::WithParamInterface<Harvest> {};
+
+// The plot's own step lands on the rules' new time stamp, and the gold is the client's price
+// for each fruit taken.
+TEST_P(HarvestTest, TheClientsStepAndPriceAgreeWithTheRules) {
+  const Harvest& c = GetParam();
+  Player player;
+  player.set_gold(10);
+  Plant(player, 1, c.level, kNow - c.elapsedMs);
+  if (c.fastTimeAgoMs) {
+    player.set_fast_time_at(kNow - *c.fastTimeAgoMs);
+  }
+  (*player.mutable_item_level())[3] = c.matureLevel;
+  (*player.mutable_item_level())[1] = c.valueLevel;
+  StartWith(player);
+  EXPECT_EQ(GlobalData::IsFastTimeNow(), c.fastTimeAgoMs && *c.fastTimeAgoMs <= 120'000);
+
+  protocol::PlantingTree* tree = GlobalData::PlantTreeWithType(1);
+  GlobalData::PlantTreeBeforePick(*tree, c.num);
+  const int64_t local = tree->last_fruit_mature_time();
+  protocol::HarvestFruitsReq req;
+  req.set_type(1);
+  req.set_num(c.num);
+  auto resp = Ok(&Gs::HarvestFruits, req);
+  ASSERT_EQ(resp.tree_size(), 1);
+  EXPECT_EQ(resp.tree(0).last_fruit_mature_time(), local);
+  ASSERT_EQ(resp.items_size(), 1);
+  EXPECT_EQ(resp.items(0).gold().gold_delta(),
+            int64_t{c.taken} * GlobalData::FruitPriceWithType(1, c.level, false));
+  GlobalData::UpdatePlantTree(resp.tree(0));
+  GlobalData::UpdateAnyItems(resp.items());
+  ExpectClientAgrees(c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, HarvestTest, ::testing::ValuesIn(kHarvests),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // One refusal: `send` sends the request through its sender and answers the result code.
 struct Refusal {
   const char* name;
