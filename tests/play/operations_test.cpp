@@ -458,6 +458,39 @@ TEST(SuccessTable, CoversEveryOperation) {
   }
 }
 
+// The level map shows at most five levels, each open once the star total reaches its
+// `needStar`; every level it shows open must start, every one it shows locked be refused as
+// locked, whatever the star total.
+TEST_F(OperationsTest, EveryLevelTheMapShowsOpenStartsAndEveryLockedOneIsRefused) {
+  for (int32_t stars : {0, 1, 2, 3, 5, 60}) {
+    SCOPED_TRACE("stars " + std::to_string(stars));
+    Player player;
+    int32_t left = stars;
+    for (int32_t type = 1; left > 0; ++type) {
+      Plant(player, type, std::min(10, left), kNow);
+      left -= std::min(10, left);
+    }
+    StartWith(player);
+    ASSERT_EQ(GlobalData::StarNow(), stars);
+    const auto config = backend::Config::GetInstance();
+    ASSERT_NE(config, nullptr);
+    const auto levels =
+        std::min<size_t>(config->mapConfig.size(), static_cast<size_t>(config->maxMapID));
+    ASSERT_GE(levels, 1u);
+    EXPECT_LE(levels, 5u) << "the map has five level slots";
+    for (size_t level = 0; level < levels; ++level) {
+      const bool open = static_cast<int32_t>(config->mapConfig[level].needStar) <= stars;
+      protocol::StartSowReq req;
+      req.set_mapid(static_cast<int32_t>(level));
+      auto result = Send(&Gs::StartSow, req);
+      EXPECT_EQ(result.Error.Code, open ? 0 : 2025)
+          << "level " << level << ": " << result.Error.Msg;
+    }
+    backend::LogicInitor::Destroy();
+    DataService::DB().Close();
+  }
+}
+
 // One harvest as the plot sends it: the tree, how long it has ripened, the upgrades and fast
 // time, and the fruits the rules must pay for.
 struct Harvest {
