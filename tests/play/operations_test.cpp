@@ -491,6 +491,88 @@ TEST_F(OperationsTest, EveryLevelTheMapShowsOpenStartsAndEveryLockedOneIsRefused
   }
 }
 
+// The upgrade panel's price, currency, star requirement and top level are the client's reading
+// of the configuration and its two formulas; the rules must charge and refuse by the same.
+TEST_F(OperationsTest, UpgradesCostWhatThePanelShowsAndNeedItsStars) {
+  Player base;
+  for (int32_t type = 1; type <= 6; ++type) {
+    Plant(base, type, 10, kNow);  // 60 stars
+  }
+  StartWith(base);
+  const auto config = backend::Config::GetInstance();
+  const auto funcs = backend::Config::GetFuncs();
+  ASSERT_NE(config, nullptr);
+  ASSERT_NE(funcs, nullptr);
+  ASSERT_GE(config->upgradableItemMap.size(), 6u);
+  for (int32_t type = 1; type <= 6; ++type) {
+    const auto& row = config->upgradableItemMap[static_cast<size_t>(type - 1)];
+    const auto maxLevel = static_cast<int32_t>(row.maxLevel);
+    const bool gold = static_cast<int32_t>(row.currency) == 1;
+    for (int32_t level : {0, 3, maxLevel - 1, maxLevel}) {
+      const auto cost = static_cast<int64_t>(funcs->getUpgradeItemCost(type, level));
+      const auto stars = static_cast<int32_t>(funcs->getUpgradeItemNeedStar(type, level));
+      for (int64_t shortBy : {int64_t{1}, int64_t{0}}) {
+        SCOPED_TRACE("type " + std::to_string(type) + " level " + std::to_string(level) +
+                     " short by " + std::to_string(shortBy));
+        Player player = base;
+        (*player.mutable_item_level())[type] = level;
+        player.set_gold(gold ? cost - shortBy : 0);
+        player.set_diamond(gold ? 0 : cost - shortBy);
+        LoadLocal(player);
+        GlobalData::InitFromServer(player);
+        int32_t expected = 0;
+        if (level >= maxLevel) {
+          expected = 2005;
+        } else if (GlobalData::StarNow() < stars) {
+          expected = 2006;
+        } else if (shortBy > 0 && cost > 0) {
+          expected = gold ? 2001 : 2002;
+        }
+        protocol::UpgradeItemReq req;
+        req.set_type(type);
+        auto result = Send(&Gs::UpgradeItem, req);
+        ASSERT_EQ(result.Error.Code, expected) << result.Error.Msg;
+        if (expected == 0) {
+          EXPECT_EQ(result.Resp->level(), level + 1);
+          GlobalData::UpdateEffectLevelWithType(result.Resp->type(), result.Resp->level());
+          GlobalData::UpdateAnyItems(result.Resp->items());
+          EXPECT_EQ(GlobalData::userData().gold() + GlobalData::userData().diamond(), 0);
+          ExpectClientAgrees("an upgrade");
+        }
+      }
+    }
+  }
+}
+
+// The home screen starts a level only when the client's energy is at least 1 (else it shows
+// the "Error2004" toast itself); the rules must start and refuse by the same count, and spend
+// one point the client then sees gone.
+TEST_F(OperationsTest, APuzzleStartsExactlyWhenTheClientCountsEnergy) {
+  StartWith(Player());
+  const struct {
+    int64_t energyTsAgoS;
+    int32_t buyEnergy;
+  } cases[] = {{0, 0}, {299, 0},     {300, 0},  {601, 0},  {12'000, 0}, {100'000, 0},
+               {0, 1}, {100'000, 3}, {-600, 2}, {-600, 3}, {-10, 0},    {299, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("energy time " + std::to_string(c.energyTsAgoS) + " s ago, bought " +
+                 std::to_string(c.buyEnergy));
+    Player player;
+    player.set_energy_ts(kNow / 1000 - c.energyTsAgoS);
+    player.set_buy_energy(c.buyEnergy);
+    LoadLocal(player);
+    GlobalData::InitFromServer(player);
+    const int32_t before = GlobalData::EnergyNow();
+    auto result = Send(&Gs::StartSow, protocol::StartSowReq());
+    ASSERT_EQ(result.Error.Code, before >= 1 ? 0 : 2004) << before << " " << result.Error.Msg;
+    if (result.Error.Code == 0) {
+      GlobalData::UpdateAnyItems(result.Resp->items());
+      EXPECT_EQ(GlobalData::EnergyNow(), before - 1);
+      ExpectClientAgrees("a puzzle start");
+    }
+  }
+}
+
 // One harvest as the plot sends it: the tree, how long it has ripened, the upgrades and fast
 // time, and the fruits the rules must pay for.
 struct Harvest {
