@@ -19,6 +19,8 @@ struct State {
   int64_t nextRefreshTime = 0;
   std::map<int32_t, int64_t> storeRefreshTime;
   MissionModel missionModel;
+  std::vector<EmailInfo> emailList;
+  bool isAnyEmailUnread = false;
 };
 
 State& TheState() {
@@ -80,6 +82,12 @@ std::map<int32_t, int64_t>& GlobalData::storeRefreshTime() {
 }
 MissionModel& GlobalData::missionModel() {
   return TheState().missionModel;
+}
+std::vector<EmailInfo>& GlobalData::emailList() {
+  return TheState().emailList;
+}
+bool& GlobalData::isAnyEmailUnread() {
+  return TheState().isAnyEmailUnread;
 }
 
 void GlobalData::InitFromServer(const protocol::Player& player) {
@@ -290,6 +298,44 @@ void GlobalData::UpdateDiamond(int64_t diamond) {
 }
 void GlobalData::UpdateClientSetting(const std::string& key, int32_t value) {
   (*userData().mutable_client_setting())[key] = value;
+}
+
+void GlobalData::AddEmail(const protocol::Email& email) {
+  std::vector<EmailInfo>& list = emailList();
+  if (std::any_of(list.begin(), list.end(),
+                  [&email](const EmailInfo& mail) { return mail.id == email.id(); })) {
+    return;
+  }
+  list.emplace_back(email);
+  const bool unread = !list.back().read;
+  std::stable_sort(list.begin(), list.end(), [](const EmailInfo& a, const EmailInfo& b) {
+    return EmailInfo::Compare(a, b) < 0;
+  });
+  if (unread) {
+    isAnyEmailUnread() = true;
+  }
+}
+
+void GlobalData::UpdateEmailRead() {
+  const std::vector<EmailInfo>& list = emailList();
+  isAnyEmailUnread() =
+      std::any_of(list.begin(), list.end(), [](const EmailInfo& mail) { return !mail.read; });
+}
+
+bool GlobalData::IsGuideProgressFinish(const std::string& stepName) {
+  return userData().client_setting().contains(stepName);
+}
+
+void GlobalData::SetGuideProgressFinish(const std::string& stepName) {
+  UpdateClientSetting(stepName, 1);
+}
+
+bool GlobalData::ShouldAskForRate() {
+  if (userData().voted()) {
+    return false;
+  }
+  const int32_t stars = StarNow();
+  return stars == 8 || stars == 16;
 }
 
 }  // namespace game

@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/mission/mission_model.h"
+#include "game/state/email_info.h"
 #include "protocol/gs.pb.h"
 #include "protocol/player_db_data.pb.h"
+#include "protocol/system.pb.h"
 
 namespace game {
 
@@ -29,8 +32,12 @@ class GlobalData {
   // The mission rows with their reset times and completion flags.
   static MissionModel& missionModel();
 
+  // The mailbox in EmailInfo::Compare order; it lives for the process, across logins.
+  static std::vector<EmailInfo>& emailList();
+  static bool& isAnyEmailUnread();
+
   // Replaces the working copy and resets the refresh times and the missions' reset times and
-  // completion flags; the rows stay until the next fetch of their type.
+  // completion flags; the rows stay until the next fetch of their type, the mailbox as it is.
   static void InitFromServer(const protocol::Player& player);
 
   static int32_t EnergyNow();
@@ -80,6 +87,21 @@ class GlobalData {
   static void UpdateGold(int64_t gold);
   static void UpdateDiamond(int64_t diamond);
   static void UpdateClientSetting(const std::string& key, int32_t value);
+
+  // A pushed mail joins the mailbox unless its id is there already; the list is sorted again
+  // and an unread mail raises isAnyEmailUnread.
+  static void AddEmail(const protocol::Email& email);
+  // isAnyEmailUnread = some mail of the mailbox is unread.
+  static void UpdateEmailRead();
+
+  // A tutorial step is completed when its name is a key of the client settings, whatever the
+  // value; setting it completes it locally (the server learns it by its own request).
+  static bool IsGuideProgressFinish(const std::string& stepName);
+  static void SetGuideProgressFinish(const std::string& stepName);
+
+  // Whether the rating prompt is due: the reward was never claimed and the star total is
+  // exactly 8 or 16 (asked after a planting and after a tree upgrade).
+  static bool ShouldAskForRate();
 };
 
 }  // namespace game

@@ -41,11 +41,13 @@ for index, fruitType in ipairs(fruitTypes) do
   }
 end
 
-local maxMapID = 30
+-- Map level k (from 0) sows the fruit types 3k + 1 to 3k + 3: the six common types fill two
+-- levels, and a level beyond them could be shown open but never started.
+local maxMapID = 2
 local mapConfig = {}
 for level = 1, maxMapID do
   mapConfig[level] = {
-    fruits = { fruitTypes[(level - 1) % 6 + 1] },
+    fruits = { 3 * level - 2, 3 * level - 1, 3 * level },
     needStar = (level - 1) * 2,
   }
 end
