@@ -83,6 +83,16 @@ std::map<int32_t, int64_t>& GlobalData::storeRefreshTime() {
 MissionModel& GlobalData::missionModel() {
   return TheState().missionModel;
 }
+
+void GlobalData::initMissionData(MissionType type) {
+  std::map<int32_t, ProgressivelyMissions> progress;
+  for (const auto& [missionType, stored] : userData().missions()) {
+    ProgressivelyMissions& copy = progress[missionType];
+    copy.progress.insert(stored.progress().begin(), stored.progress().end());
+    copy.awards_received.insert(stored.awards_received().begin(), stored.awards_received().end());
+  }
+  TheState().missionModel.initMissionData(type, backend::Config::GetInstance()->missions, progress);
+}
 std::vector<EmailInfo>& GlobalData::emailList() {
   return TheState().emailList;
 }

@@ -88,6 +88,10 @@ class GlobalData {
   static void UpdateDiamond(int64_t diamond);
   static void UpdateClientSetting(const std::string& key, int32_t value);
 
+  // Rebuilds the mission rows of a type (MissionAll: every type) from the running scripts'
+  // configuration and the record's stored progress; raises no event.
+  static void initMissionData(MissionType type);
+
   // A pushed mail joins the mailbox unless its id is there already; the list is sorted again
   // and an unread mail raises isAnyEmailUnread.
   static void AddEmail(const protocol::Email& email);

@@ -197,5 +197,24 @@ TEST_F(GlobalDataTest, ALoginResetsTheRefreshTimesAndTheWarehouseIsMadeOnFirstCo
   EXPECT_EQ(GlobalData::userData().client_setting().at("GuidePlantTree"), 1);
 }
 
+TEST_F(GlobalDataTest, MissionRowsComeFromTheScriptsConfigurationAndTheStoredProgress) {
+  protocol::ProgressivelyMissions daily;
+  (*daily.mutable_progress())[2] = 3;         // the gold mission's one stage is reached
+  (*daily.mutable_awards_received())[1] = 1;  // the first mission's stage was claimed
+  (*GlobalData::userData().mutable_missions())[game::MissionDailyTask] = daily;
+
+  GlobalData::initMissionData(game::MissionAll);
+
+  const auto& model = GlobalData::missionModel();
+  ASSERT_EQ(model.allMissionsData.at(game::MissionDailyTask).size(), 3u);
+  EXPECT_EQ(model.allMissionsData.at(game::MissionAchievement).size(), 2u);
+  EXPECT_EQ(model.allMissionsData.at(game::MissionNewPlayer).size(), 2u);
+  const auto& rows = model.allMissionsData.at(game::MissionDailyTask);
+  EXPECT_EQ(rows[0].state, game::MsReceived);
+  EXPECT_EQ(rows[1].currentProgress, 3);
+  EXPECT_EQ(rows[1].state, game::MsCompleted);
+  EXPECT_TRUE(model.isMissionCompleteDic.at(game::MissionDailyTask));
+}
+
 }  // namespace
 }  // namespace game_test
