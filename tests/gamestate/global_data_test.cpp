@@ -199,8 +199,9 @@ TEST_F(GlobalDataTest, ALoginResetsTheRefreshTimesAndTheWarehouseIsMadeOnFirstCo
 
 TEST_F(GlobalDataTest, MissionRowsComeFromTheScriptsConfigurationAndTheStoredProgress) {
   protocol::ProgressivelyMissions daily;
-  (*daily.mutable_progress())[2] = 3;         // the gold mission's one stage is reached
-  (*daily.mutable_awards_received())[1] = 1;  // the first mission's stage was claimed
+  (*daily.mutable_progress())[1] = 1;  // the first mission's stage is reached and claimed
+  (*daily.mutable_awards_received())[1] = 1;
+  (*daily.mutable_progress())[2] = 3;  // the second's is reached
   (*GlobalData::userData().mutable_missions())[game::MissionDailyTask] = daily;
 
   GlobalData::initMissionData(game::MissionAll);

@@ -174,15 +174,27 @@ void PlayFixture::ExpectClientAgrees(const char* after, std::optional<int32_t> m
       << "after " << after << ": " << difference;
 }
 
-void PlayFixture::SowAndWin(const protocol::StartSowReq& start) {
-  auto started = Ok(&protocol::Gs::StartSow, start);
-  GlobalData::UpdateAnyItems(started.items());
-  if (started.has_refresh_sync()) {
-    GlobalData::UpdateRefreshSync(started.refresh_sync(), RefreshSyncType::RefreshSyncActivity);
+std::pair<protocol::StartSowResp, std::vector<Chain>> PlayFixture::StartWinnable(
+    const protocol::StartSowReq& start) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    auto started = Ok(&protocol::Gs::StartSow, start);
+    GlobalData::UpdateAnyItems(started.items());
+    if (started.has_refresh_sync()) {
+      GlobalData::UpdateRefreshSync(started.refresh_sync(), RefreshSyncType::RefreshSyncActivity);
+    }
+    std::vector<uint64_t> seq(started.rand_seq().begin(), started.rand_seq().end());
+    std::vector<Chain> chains = SolveSow(seq, started.fruit_type());
+    if (!chains.empty()) {
+      return {started, chains};
+    }
   }
-  std::vector<uint64_t> seq(started.rand_seq().begin(), started.rand_seq().end());
-  std::vector<Chain> chains = SolveSow(seq, started.fruit_type());
-  ASSERT_FALSE(chains.empty()) << "the greedy player lost this board";
+  ADD_FAILURE() << "the greedy player lost every board";
+  return {};
+}
+
+void PlayFixture::SowAndWin(const protocol::StartSowReq& start) {
+  const std::vector<Chain> chains = StartWinnable(start).second;
+  ASSERT_FALSE(chains.empty());
   auto finished = Ok(&protocol::Gs::FinishSow, FinishRequest(chains));
   ASSERT_FALSE(finished.items().empty());
   GlobalData::UpdateAnyItems(finished.items());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/state/global_data.h"
@@ -60,6 +61,10 @@ class PlayFixture : public road_test::RoadFixture {
   // The stored record and the client's working copy hold the same farm.
   void ExpectClientAgrees(const char* after, std::optional<int32_t> missionType = std::nullopt);
 
+  // Starts puzzles, folding each reply, until the greedy player can win one (it loses a few
+  // boards); that start's reply and its winning chains.
+  std::pair<protocol::StartSowResp, std::vector<Chain>> StartWinnable(
+      const protocol::StartSowReq& start);
   // Starts a puzzle, wins it on the client's board model and folds both replies.
   void SowAndWin(const protocol::StartSowReq& start);
 };

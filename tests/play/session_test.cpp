@@ -142,7 +142,10 @@ TEST_F(SessionTest, PlantPickSowUpgradeBuyAndClaimReachTheServerWhichAgrees) {
   ASSERT_FALSE(HasFatalFailure());
   std::vector<int32_t> ids;
   for (const standin::GameOp& op : servers_.Game().Store().Ops(pid_)) {
-    ids.push_back(op.msgId);
+    // A board the greedy player would lose is started again: one start stands for them all.
+    if (op.msgId != protocol::StartSow || ids.empty() || ids.back() != protocol::StartSow) {
+      ids.push_back(op.msgId);
+    }
   }
   const std::vector<int32_t> played{
       protocol::PlantTree,    protocol::HarvestFruits,       protocol::StartSow,
@@ -163,8 +166,8 @@ TEST_F(SessionTest, PlantPickSowUpgradeBuyAndClaimReachTheServerWhichAgrees) {
 TEST_F(SessionTest, TheGameServerRefusesAChainTheBoardRefuses) {
   StartFromServer(Player());
   ASSERT_FALSE(HasFatalFailure());
-  auto started = Ok(&Gs::StartSow, protocol::StartSowReq());
-  GlobalData::UpdateAnyItems(started.items());
+  const auto [started, winning] = StartWinnable(protocol::StartSowReq());
+  ASSERT_FALSE(winning.empty());
   ExpectAllUploaded();
   ASSERT_FALSE(HasFatalFailure());
   const uint32_t before = servers_.Game().Store().Player(pid_)->seqId;
@@ -186,7 +189,7 @@ TEST_F(SessionTest, TheGameServerRefusesAChainTheBoardRefuses) {
   EXPECT_EQ(ServerRecord().warehouse().trees().count(1), 0u);
 
   // The same puzzle won with valid chains is still accepted.
-  auto won = Upload({Crafted(protocol::FinishSow, FinishRequest(SolveSow(seq, 1)))});
+  auto won = Upload({Crafted(protocol::FinishSow, FinishRequest(winning))});
   EXPECT_EQ(won.code(), 0) << won.msg();
   EXPECT_EQ(ServerRecord().warehouse().trees().at(1).num(), 1);
 }

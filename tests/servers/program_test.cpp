@@ -47,21 +47,33 @@ TEST(FarmServersProgramTest, ReadyLineAndCleanStop) {
   EXPECT_EQ(WEXITSTATUS(status), 2);
   close(out[0]);
 
-  const std::string port = FreePort();
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t server = fork();
-  ASSERT_GE(server, 0);
-  if (server == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    execl(FARM_SERVERS_PROGRAM, FARM_SERVERS_PROGRAM, "--data", dir.path().c_str(), "--port",
-          port.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  FILE* lines = fdopen(out[0], "r");
+  // The game server takes the port after the chosen one, which another test may hold: a start
+  // that fails for it is tried again on another port.
+  pid_t server = -1;
+  FILE* lines = nullptr;
   char line[64] = {};
-  ASSERT_NE(fgets(line, sizeof line, lines), nullptr);
+  for (int attempt = 0; attempt < 5 && server < 0; ++attempt) {
+    const std::string port = FreePort();
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t started = fork();
+    ASSERT_GE(started, 0);
+    if (started == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      execl(FARM_SERVERS_PROGRAM, FARM_SERVERS_PROGRAM, "--data", dir.path().c_str(), "--port",
+            port.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    lines = fdopen(out[0], "r");
+    if (fgets(line, sizeof line, lines) != nullptr) {
+      server = started;
+    } else {
+      fclose(lines);
+      waitpid(started, &status, 0);
+    }
+  }
+  ASSERT_GT(server, 0) << "farm-servers never became ready";
   EXPECT_STREQ(line, "ready\n");
   kill(server, SIGTERM);
   ASSERT_EQ(waitpid(server, &status, 0), server);
