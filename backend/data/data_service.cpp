@@ -60,14 +60,28 @@ constexpr const char* kOpLogColumns =
 constexpr const char* kPlayerColumns =
     "SELECT Id, Uid, Data, ForbiddenLoginTimes, LastForbiddenLoginTime, ForbiddenLoginDuration, "
     "LastOperateAt, IsPid FROM Player ";
+constexpr const char* kPlayerByUid =
+    "SELECT Id, Uid, Data, ForbiddenLoginTimes, LastForbiddenLoginTime, ForbiddenLoginDuration, "
+    "LastOperateAt, IsPid FROM Player WHERE Uid = ? LIMIT 1";
 
-// One prepared statement; every value is bound, never spliced into the text.
+}  // namespace
+
+// One prepared statement; every value is bound, never spliced into the text. A statement of
+// the connection's cache is reset and its values cleared at the end instead of finalized.
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql) {
     rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(sqlite3_stmt* cached, int rc) : stmt_(cached), rc_(rc), cached_(true) {}
+  ~Statement() {
+    if (cached_) {
+      sqlite3_reset(stmt_);
+      sqlite3_clear_bindings(stmt_);
+    } else {
+      sqlite3_finalize(stmt_);
+    }
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -112,7 +126,10 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
   int rc_ = SQLITE_OK;
   int index_ = 0;
+  bool cached_ = false;
 };
+
+namespace {
 
 DataService::Player ReadPlayer(const Statement& s) {
   DataService::Player player;
@@ -270,6 +287,10 @@ Error DataService::CreateDb() {
 
 void DataService::Close() {
   std::lock_guard lock(mutex_);
+  for (auto& [sql, stmt] : prepared_) {
+    sqlite3_finalize(stmt);
+  }
+  prepared_.clear();
   if (connection_ != nullptr) {
     sqlite3_close_v2(connection_);
     connection_ = nullptr;
@@ -317,8 +338,23 @@ bool DataService::Exec(const char* sql) {
   if (connection_ == nullptr) {
     return false;
   }
-  int rc = sqlite3_exec(connection_, sql, nullptr, nullptr, nullptr);
-  return rc == SQLITE_OK || Failed(rc);
+  Statement s = Cached(sql);
+  return s.Run() || Failed(s.Rc());
+}
+
+Statement DataService::Cached(const char* sql) {
+  auto found = prepared_.find(sql);
+  if (found != prepared_.end()) {
+    return Statement(found->second, SQLITE_OK);
+  }
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v3(connection_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return Statement(nullptr, rc);
+  }
+  prepared_.emplace(sql, stmt);
+  return Statement(stmt, SQLITE_OK);
 }
 
 void DataService::Rollback() {
@@ -394,7 +430,7 @@ std::optional<DataService::Player> DataService::UpdatePlayer(uint32_t pid, int64
   if (connection_ == nullptr) {
     return std::nullopt;
   }
-  Statement read(connection_, (std::string(kPlayerColumns) + "WHERE Uid = ? LIMIT 1").c_str());
+  Statement read = Cached(kPlayerByUid);
   read.Bind(pid);
   std::optional<Player> row;
   if (read.Step()) {
@@ -406,10 +442,10 @@ std::optional<DataService::Player> DataService::UpdatePlayer(uint32_t pid, int64
   if (row) {
     row->Data = data;
     row->LastOperateAt = lastOperateAt;
-    Statement write(connection_,
-                    "UPDATE Player SET Uid = ?, Data = ?, ForbiddenLoginTimes = ?, "
-                    "LastForbiddenLoginTime = ?, ForbiddenLoginDuration = ?, LastOperateAt = ?, "
-                    "IsPid = ? WHERE Id = ?");
+    Statement write = Cached(
+        "UPDATE Player SET Uid = ?, Data = ?, ForbiddenLoginTimes = ?, "
+        "LastForbiddenLoginTime = ?, ForbiddenLoginDuration = ?, LastOperateAt = ?, "
+        "IsPid = ? WHERE Id = ?");
     write.Bind(row->Uid).Bind(row->Data).Bind(row->ForbiddenLoginTimes);
     write.Bind(row->LastForbiddenLoginTime).Bind(row->ForbiddenLoginDuration);
     write.Bind(row->LastOperateAt).Bind(row->IsPid ? 1 : 0).Bind(row->Id);
@@ -423,9 +459,9 @@ std::optional<DataService::Player> DataService::UpdatePlayer(uint32_t pid, int64
   player.Uid = pid;
   player.Data = data;
   player.LastOperateAt = lastOperateAt;
-  Statement insert(connection_,
-                   "INSERT INTO Player (Uid, Data, ForbiddenLoginTimes, LastForbiddenLoginTime, "
-                   "ForbiddenLoginDuration, LastOperateAt, IsPid) VALUES (?, ?, 0, 0, 0, ?, 1)");
+  Statement insert = Cached(
+      "INSERT INTO Player (Uid, Data, ForbiddenLoginTimes, LastForbiddenLoginTime, "
+      "ForbiddenLoginDuration, LastOperateAt, IsPid) VALUES (?, ?, 0, 0, 0, ?, 1)");
   if (!insert.Bind(pid).Bind(data).Bind(lastOperateAt).Run()) {
     Failed(insert.Rc());
     return std::nullopt;
@@ -448,9 +484,9 @@ std::optional<DataService::Player> DataService::UpdatePlayerWithOpLog(uint32_t p
     return std::nullopt;
   }
   opLog.Uid = pid;
-  Statement insert(connection_,
-                   "INSERT INTO OpLog (Uid, SeqId, CfgVersion, MsgId, Timestamp, CheckSum, Data) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?)");
+  Statement insert = Cached(
+      "INSERT INTO OpLog (Uid, SeqId, CfgVersion, MsgId, Timestamp, CheckSum, Data) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)");
   insert.Bind(opLog.Uid).Bind(opLog.SeqId).Bind(opLog.CfgVersion).Bind(opLog.MsgId);
   insert.Bind(opLog.Timestamp).Bind(opLog.CheckSum).Bind(opLog.Data);
   if (!insert.Run()) {

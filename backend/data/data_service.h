@@ -5,13 +5,17 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/api/error.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace backend {
+
+class Statement;
 
 // The back end's local store: one SQLite file ("logic_data/qv.db" under the persistent data
 // folder) with, per player, the last saved record, the operation-log entries not yet stored by
@@ -108,9 +112,13 @@ class DataService {
   void OnError(int resultCode);
   bool Exec(const char* sql);
   void Rollback();
+  // The statement of the hot path's fixed text, prepared once per connection; sql must be a
+  // literal, as the cache is keyed by its address.
+  Statement Cached(const char* sql);
 
   std::recursive_mutex mutex_;
-  sqlite3* connection_ = nullptr;  // guarded by mutex_
+  sqlite3* connection_ = nullptr;                            // guarded by mutex_
+  std::unordered_map<const char*, sqlite3_stmt*> prepared_;  // guarded by mutex_
   std::filesystem::path filePath_;
 };
 

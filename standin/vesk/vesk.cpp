@@ -9,6 +9,7 @@
 #include "protocol/player_db_data.pb.h"
 #include "standin/vesk/crc32.h"
 #include "standin/vesk/message_table.h"
+#include "standin/vesk/table_copy.h"
 #include "standin/vesk/vesk_api.h"
 
 extern "C" {
@@ -22,6 +23,7 @@ extern "C" {
 //   HandleMsg(pid, name, req, ts)   returns resp[, code, msg]; name from msgIDHandlerMap
 //   SerializeUser(pid)              returns the player's record, or nil, code, msg
 //   ReleaseUser(pid)                forgets the player
+// and gives them the global NativeCopy(value), a deep copy done natively (table_copy.h).
 // A Lua error or an answer that does not fit the message is code -1 with its text.
 
 namespace {
@@ -150,6 +152,11 @@ int32_t GetVersion(void* /*host*/) {
 }
 void Init(void* host, lua_State* L) {
   static_cast<Host*>(host)->L = L;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushstring(L, "NativeCopy");
+  lua_pushcfunction(L, standin::CopyValue);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
 }
 
 void NewUser(void* host, lua_State* L, uint64_t pid, const uint8_t* data, int32_t len,
