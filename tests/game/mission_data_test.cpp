@@ -8,22 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/mission_lines.h"
+
 namespace {
 
 using game::ClassmissionList;
-using game::Classstages;
 using game::MissionData;
 using game::MissionKeyType;
 using game::MissionState;
-
-ClassmissionList Line(double key, std::vector<double> targets, bool lastRepeated = false) {
-  ClassmissionList line{key, false, {}};
-  for (double target : targets) {
-    line.stages.push_back(Classstages{target, false, {}});
-  }
-  line.stages.back().isRepeated = lastRepeated;
-  return line;
-}
+using game_test::Line;
 
 struct RowCase {
   const char* name;

@@ -5,22 +5,14 @@
 #include <map>
 #include <vector>
 
+#include "tests/game/mission_lines.h"
+
 namespace {
 
-using game::ClassmissionList;
 using game::Classmissions;
-using game::Classstages;
 using game::MissionModel;
 using game::ProgressivelyMissions;
-
-ClassmissionList Line(double key, std::vector<double> targets, bool lastRepeated = false) {
-  ClassmissionList line{key, false, {}};
-  for (double target : targets) {
-    line.stages.push_back(Classstages{target, false, {}});
-  }
-  line.stages.back().isRepeated = lastRepeated;
-  return line;
-}
+using game_test::Line;
 
 // Daily: fast time (3, 6), sow (repeatable 2), summary (4). Achievements: buy gold (10).
 // New player: sow (1).

@@ -7,25 +7,13 @@
 #include "protocol/gs.pb.h"
 #include "tests/gamestate/rules_fixture.h"
 
+#include "tests/gamestate/player_builders.h"
+
 namespace game_test {
 namespace {
 
 using google::protobuf::util::MessageDifferencer;
 using protocol::Player;
-
-protocol::PlantingTree* Plant(Player& player, int type, int level, int64_t lastMature) {
-  auto& tree = (*player.mutable_planting_trees())[type];
-  tree.set_type(type);
-  tree.set_level(level);
-  tree.set_last_fruit_mature_time(lastMature);
-  return &tree;
-}
-
-void Stock(Player& player, int type, int num) {
-  auto& tree = (*player.mutable_warehouse()->mutable_trees())[type];
-  tree.set_type(type);
-  tree.set_num(num);
-}
 
 class RulesOperationsTest : public RulesFixture {};
 

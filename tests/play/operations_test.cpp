@@ -5,11 +5,15 @@
 #include "game/mission/mission_config.h"
 #include "tests/play/play_fixture.h"
 
+#include "tests/gamestate/player_builders.h"
+
 namespace play_test {
 namespace {
 
 using game::GlobalData;
 using game::RefreshSyncType;
+using game_test::Plant;
+using game_test::Stock;
 using protocol::Gs;
 using road_test::DataService;
 using road_test::OpLog;
@@ -17,20 +21,6 @@ using road_test::OpLog;
 // The device clock of the fixture, and the start of its day in seconds.
 constexpr int64_t kNow = 1'800'000'000'000;
 constexpr int64_t kDay = kNow / 1000 - kNow / 1000 % 86'400;
-
-protocol::PlantingTree* Plant(Player& player, int type, int level, int64_t lastMature) {
-  auto& tree = (*player.mutable_planting_trees())[type];
-  tree.set_type(type);
-  tree.set_level(level);
-  tree.set_last_fruit_mature_time(lastMature);
-  return &tree;
-}
-
-void Stock(Player& player, int type, int num) {
-  auto& tree = (*player.mutable_warehouse()->mutable_trees())[type];
-  tree.set_type(type);
-  tree.set_num(num);
-}
 
 void Rich(Player& p) {
   p.set_gold(100'000);

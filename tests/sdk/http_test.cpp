@@ -1,9 +1,5 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,6 +14,7 @@
 #include "sdk/zyl_sdk_http.h"
 #include "sdk/zyl_server.h"
 #include "tests/sdk/fake_host.h"
+#include "tests/support/free_port.h"
 
 namespace {
 
@@ -125,15 +122,7 @@ std::string Header(const httplib::Headers& headers, const std::string& name) {
 
 // A port nothing listens on.
 std::string ClosedUrl() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+  return "http://127.0.0.1:" + std::to_string(testing_support::FreeLoopbackPort()) + "/";
 }
 
 class ZylSDKHttpTest : public testing::Test {

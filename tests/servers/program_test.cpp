@@ -1,30 +1,15 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "tests/support/free_port.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// A loopback port that was free a moment ago.
-std::string FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  close(fd);
-  return std::to_string(ntohs(address.sin_port));
-}
 
 // The program prints "ready" once it listens and leaves cleanly on SIGTERM.
 TEST(FarmServersProgramTest, ReadyLineAndCleanStop) {
@@ -53,7 +38,7 @@ TEST(FarmServersProgramTest, ReadyLineAndCleanStop) {
   FILE* lines = nullptr;
   char line[64] = {};
   for (int attempt = 0; attempt < 5 && server < 0; ++attempt) {
-    const std::string port = FreePort();
+    const std::string port = std::to_string(testing_support::FreeLoopbackPort());
     ASSERT_EQ(pipe(out), 0);
     const pid_t started = fork();
     ASSERT_GE(started, 0);
