@@ -93,6 +93,20 @@ Result<std::string> ReadRange(const fs::path& path, size_t maxBytes, bool tail) 
   return data;
 }
 
+// Both paths inside the root, or the first refusal.
+Result<std::pair<fs::path, fs::path>> ResolveBoth(const FileRoot& root, std::string_view source,
+                                                  std::string_view destination) {
+  auto from = root.Resolve(source);
+  if (!from.ok()) {
+    return Result<std::pair<fs::path, fs::path>>::Error(from.message());
+  }
+  auto to = root.Resolve(destination);
+  if (!to.ok()) {
+    return Result<std::pair<fs::path, fs::path>>::Error(to.message());
+  }
+  return std::pair{std::move(from).value(), std::move(to).value()};
+}
+
 std::mutex dataPathMutex;
 fs::path dataPath;  // guarded by dataPathMutex
 
@@ -281,50 +295,43 @@ Status FileRoot::DeleteFolder(std::string_view relative) const {
 }
 
 Status FileRoot::CopyFolder(std::string_view source, std::string_view destination) const {
-  const auto from = Resolve(source);
-  const auto to = Resolve(destination);
-  if (!from.ok()) {
-    return from.status();
+  const auto paths = ResolveBoth(*this, source, destination);
+  if (!paths.ok()) {
+    return paths.status();
   }
-  if (!to.ok()) {
-    return to.status();
-  }
+  const auto& [from, to] = paths.value();
   std::error_code code;
-  if (!fs::is_directory(from.value(), code)) {
-    return Status::Error("Source directory does not exist or could not be found: " +
-                         from.value().string());
+  if (!fs::is_directory(from, code)) {
+    return Status::Error("Source directory does not exist or could not be found: " + from.string());
   }
-  fs::create_directories(to.value(), code);
+  fs::create_directories(to, code);
   if (!code) {
     // Links are copied as links, never followed out of the root.
-    fs::copy(from.value(), to.value(),
+    fs::copy(from, to,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing |
                  fs::copy_options::copy_symlinks,
              code);
   }
   if (code) {
-    return Status::Error(CodeText("cannot copy", from.value(), code));
+    return Status::Error(CodeText("cannot copy", from, code));
   }
   return Status::Ok();
 }
 
 Status FileRoot::Move(std::string_view source, std::string_view destination) const {
-  const auto from = Resolve(source);
-  const auto to = Resolve(destination);
-  if (!from.ok()) {
-    return from.status();
+  const auto paths = ResolveBoth(*this, source, destination);
+  if (!paths.ok()) {
+    return paths.status();
   }
-  if (!to.ok()) {
-    return to.status();
-  }
+  const auto& [from, to] = paths.value();
   std::error_code code;
-  if (fs::exists(fs::symlink_status(to.value(), code))) {
-    return Status::Error("destination exists: " + to.value().string());
+  if (fs::exists(fs::symlink_status(to, code))) {
+    return Status::Error("destination exists: " + to.string());
   }
-  fs::create_directories(to.value().parent_path(), code);
-  fs::rename(from.value(), to.value(), code);
+  fs::create_directories(to.parent_path(), code);
+  fs::rename(from, to, code);
   if (code) {
-    return Status::Error(CodeText("cannot move", from.value(), code));
+    return Status::Error(CodeText("cannot move", from, code));
   }
   return Status::Ok();
 }
