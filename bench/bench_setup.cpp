@@ -9,6 +9,7 @@
 #include "backend/api/server_time.h"
 #include "backend/data/data_service.h"
 #include "backend/http/foreground_handler.h"
+#include "backend/http/op_log_manager.h"
 #include "backend/luasup/lua_env_manager.h"
 #include "platform/core/application.h"
 #include "platform/core/engine_log.h"
@@ -54,9 +55,20 @@ Client::Client(const std::filesystem::path& base) {
   backend::LuaEnvManager::deserializePlayerData(player);
   backend::DataService::DB().UpdatePlayerAndClearOpLog(backend::Consts::Pid(),
                                                        player.SerializeAsString());
+  backend::OpLogManager::SetOnOpLogNumChanged(
+      [this](backend::OpLogManager::OpLogNumChangeType type, int32_t) {
+        if (type == backend::OpLogManager::OpLogNumChangeType::Add) {
+          std::lock_guard lock(mutex_);
+          ++queued_;
+          queuedEvent_.notify_one();
+        }
+      });
+  // The set-up's files go to disk now, not with the first measured commits.
+  ::sync();
 }
 
 Client::~Client() {
+  backend::OpLogManager::SetOnOpLogNumChanged({});
   backend::LogicInitor::Destroy();
   app_.reset();
   backend::DataService::DB().Close();
@@ -67,6 +79,13 @@ void Client::RunUntil(const std::function<bool()>& done) {
   while (!done()) {
     app_->RunFrame(0.001);
   }
+}
+
+void Client::AwaitQueued() {
+  ++awaited_;
+  std::unique_lock lock(mutex_);
+  queuedEvent_.wait_for(lock, std::chrono::seconds(1), [this] { return queued_ >= awaited_; });
+  awaited_ = queued_;
 }
 
 }  // namespace road_bench

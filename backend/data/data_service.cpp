@@ -442,11 +442,12 @@ std::optional<DataService::Player> DataService::UpdatePlayer(uint32_t pid, int64
   if (row) {
     row->Data = data;
     row->LastOperateAt = lastOperateAt;
+    // The row was found by its Uid, which therefore stays: leaving it out of the write spares
+    // the commit a rewrite of the Uid index page.
     Statement write = Cached(
-        "UPDATE Player SET Uid = ?, Data = ?, ForbiddenLoginTimes = ?, "
-        "LastForbiddenLoginTime = ?, ForbiddenLoginDuration = ?, LastOperateAt = ?, "
-        "IsPid = ? WHERE Id = ?");
-    write.Bind(row->Uid).Bind(row->Data).Bind(row->ForbiddenLoginTimes);
+        "UPDATE Player SET Data = ?, ForbiddenLoginTimes = ?, LastForbiddenLoginTime = ?, "
+        "ForbiddenLoginDuration = ?, LastOperateAt = ?, IsPid = ? WHERE Id = ?");
+    write.Bind(row->Data).Bind(row->ForbiddenLoginTimes);
     write.Bind(row->LastForbiddenLoginTime).Bind(row->ForbiddenLoginDuration);
     write.Bind(row->LastOperateAt).Bind(row->IsPid ? 1 : 0).Bind(row->Id);
     if (!write.Run()) {
