@@ -29,8 +29,10 @@ struct State {
   OpLogManager::OpLogNumChanged onChanged;
   OpLogManager::MsgSyncCompletedHandler hook;
 
+  // One condition each, so that an entry queued during a pause does not wake the pause.
   std::mutex eventMutex;
-  std::condition_variable event;
+  std::condition_variable opLogCondition;
+  std::condition_variable sleepCondition;
   bool opLogEvent = false;  // auto-reset
   bool sleepEvent = false;  // manual-reset
 
@@ -66,27 +68,27 @@ void NotifyLengthLocked(OpLogManager::OpLogNumChangeType type) {
 void SetOpLogEvent() {
   std::lock_guard lock(S().eventMutex);
   S().opLogEvent = true;
-  S().event.notify_all();
+  S().opLogCondition.notify_all();
 }
 
 void SetSleepEvent(bool set) {
   std::lock_guard lock(S().eventMutex);
   S().sleepEvent = set;
   if (set) {
-    S().event.notify_all();
+    S().sleepCondition.notify_all();
   }
 }
 
 void WaitOpLogEvent() {
   std::unique_lock lock(S().eventMutex);
-  S().event.wait(lock, [] { return S().opLogEvent || S().closed.load(); });
+  S().opLogCondition.wait(lock, [] { return S().opLogEvent || S().closed.load(); });
   S().opLogEvent = false;
 }
 
 void WaitSleepEvent(int64_t ms) {
   std::unique_lock lock(S().eventMutex);
-  S().event.wait_for(lock, std::chrono::milliseconds(ms),
-                     [] { return S().sleepEvent || S().closed.load(); });
+  S().sleepCondition.wait_for(lock, std::chrono::milliseconds(ms),
+                              [] { return S().sleepEvent || S().closed.load(); });
 }
 
 void OnServerError(int32_t code, const std::string& msg) {
@@ -247,7 +249,8 @@ void OpLogManager::Destroy() {
     std::lock_guard lock(S().eventMutex);
     S().opLogEvent = true;
     S().sleepEvent = true;
-    S().event.notify_all();
+    S().opLogCondition.notify_all();
+    S().sleepCondition.notify_all();
   }
   S().abort.Abort();
   if (S().th.joinable()) {
