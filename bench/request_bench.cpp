@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -18,176 +19,227 @@
 
 namespace {
 
-void HarvestLoop(benchmark::State& state, const std::filesystem::path& base) {
-  road_bench::Client client(base);
-  int64_t done = 0;
-  int type = 0;
-  for (auto _ : state) {
+using Clock = std::chrono::steady_clock;
+
+// Harvests through the whole local path, one request at a time, on a started client.
+class Harvester {
+ public:
+  explicit Harvester(const std::filesystem::path& base) : client_(base) {}
+
+  // Returns the error text, empty on success.
+  std::string HarvestOnce() {
     protocol::HarvestFruitsReq req;
-    req.set_type(type % 6 + 1);
+    req.set_type(type_ % 6 + 1);
     req.set_num(0);
-    ++type;
+    ++type_;
     bool finished = false;
+    std::string failure;
     protocol::Gs::HarvestFruits(req, [&](backend::CommonResp<protocol::HarvestFruitsResp> resp) {
       finished = true;
       if (resp.Error.Code != 0) {
-        state.SkipWithError(resp.Error.Msg.c_str());
+        failure = resp.Error.Msg.empty() ? "error" : resp.Error.Msg;
       }
     });
-    client.AwaitQueued();
-    client.RunUntil([&] { return finished; });
-    if (++done % 1000 == 0) {
-      state.PauseTiming();
-      backend::OpLogManager::InitLogQueue({});
-      state.ResumeTiming();
-    }
+    client_.AwaitQueued();
+    client_.RunUntil([&] { return finished; });
+    return failure;
   }
-  state.counters["ops_per_s"] =
-      benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate);
-}
 
-void BM_HarvestFullPath(benchmark::State& state) {
-  HarvestLoop(state, std::filesystem::temp_directory_path());
-}
+  // Without a server nothing drains the upload queue, which refuses requests once full.
+  bool QueueNeedsEmptying() { return ++done_ % 1000 == 0; }
+  static void EmptyQueue() { backend::OpLogManager::InitLogQueue({}); }
 
-void BM_HarvestFullPathNoDiskFlush(benchmark::State& state) {
-  HarvestLoop(state, "/dev/shm");
-}
+ private:
+  road_bench::Client client_;
+  int type_ = 0;
+  int64_t done_ = 0;
+};
 
 // One player-row update and one entry insert in a transaction, as the store writes them, with
 // the statements prepared once as the store keeps them.
-void BareLoop(benchmark::State& state, const std::filesystem::path& base) {
-  const std::filesystem::path file = base / ("road-bench-bare-" + std::to_string(getpid()));
-  std::filesystem::remove(file);
-  sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db,
-                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-  sqlite3_exec(db,
-               "CREATE TABLE Player (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Uid INTEGER "
-               "NOT NULL, Data BLOB, ForbiddenLoginTimes INTEGER, LastForbiddenLoginTime INTEGER, "
-               "ForbiddenLoginDuration INTEGER, LastOperateAt INTEGER, IsPid INTEGER);"
-               "CREATE INDEX Player_Uid ON Player (Uid);"
-               "CREATE TABLE OpLog (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Uid INTEGER "
-               "NOT NULL, SeqId INTEGER NOT NULL, CfgVersion INTEGER NOT NULL, MsgId INTEGER NOT "
-               "NULL, Timestamp INTEGER NOT NULL, CheckSum INTEGER, Data BLOB);"
-               "CREATE UNIQUE INDEX uid_seqid ON OpLog (Uid, SeqId);"
-               "INSERT INTO Player (Uid, Data, IsPid) VALUES (4242, x'', 1);",
-               nullptr, nullptr, nullptr);
-  protocol::Player player;
-  for (int type = 1; type <= 6; ++type) {
-    (*player.mutable_planting_trees())[type].set_level(1);
-  }
-  const std::string record = player.SerializeAsString();
-  const std::string request = "\x08\x01";
-  sqlite3_stmt* begin = nullptr;
-  sqlite3_stmt* update = nullptr;
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_stmt* commit = nullptr;
-  sqlite3_prepare_v2(db, "BEGIN", -1, &begin, nullptr);
-  sqlite3_prepare_v2(db, "UPDATE Player SET Data = ?, LastOperateAt = ? WHERE Id = 1", -1, &update,
-                     nullptr);
-  sqlite3_prepare_v2(db,
-                     "INSERT INTO OpLog (Uid, SeqId, CfgVersion, MsgId, Timestamp, CheckSum, "
-                     "Data) VALUES (4242, ?, 1, 12, ?, 7, ?)",
-                     -1, &insert, nullptr);
-  sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
-  // The set-up's files go to disk now, not with the first measured commits.
-  ::sync();
-  int64_t seq = 0;
-  for (auto _ : state) {
-    ++seq;
-    sqlite3_step(begin);
-    sqlite3_reset(begin);
-    sqlite3_bind_blob(update, 1, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(update, 2, seq);
-    sqlite3_step(update);
-    sqlite3_reset(update);
-    sqlite3_bind_int64(insert, 1, seq);
-    sqlite3_bind_int64(insert, 2, seq);
-    sqlite3_bind_blob(insert, 3, request.data(), static_cast<int>(request.size()), SQLITE_STATIC);
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-    if (sqlite3_step(commit) != SQLITE_DONE) {
-      state.SkipWithError(sqlite3_errmsg(db));
+class BareStore {
+ public:
+  explicit BareStore(const std::filesystem::path& base)
+      : file_(base / ("road-bench-bare-" + std::to_string(getpid()))) {
+    std::filesystem::remove(file_);
+    sqlite3_open_v2(file_.c_str(), &db_,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    sqlite3_exec(db_,
+                 "CREATE TABLE Player (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Uid INTEGER "
+                 "NOT NULL, Data BLOB, ForbiddenLoginTimes INTEGER, LastForbiddenLoginTime "
+                 "INTEGER, ForbiddenLoginDuration INTEGER, LastOperateAt INTEGER, IsPid INTEGER);"
+                 "CREATE INDEX Player_Uid ON Player (Uid);"
+                 "CREATE TABLE OpLog (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Uid INTEGER "
+                 "NOT NULL, SeqId INTEGER NOT NULL, CfgVersion INTEGER NOT NULL, MsgId INTEGER "
+                 "NOT NULL, Timestamp INTEGER NOT NULL, CheckSum INTEGER, Data BLOB);"
+                 "CREATE UNIQUE INDEX uid_seqid ON OpLog (Uid, SeqId);"
+                 "INSERT INTO Player (Uid, Data, IsPid) VALUES (4242, x'', 1);",
+                 nullptr, nullptr, nullptr);
+    protocol::Player player;
+    for (int type = 1; type <= 6; ++type) {
+      (*player.mutable_planting_trees())[type].set_level(1);
     }
-    sqlite3_reset(commit);
+    record_ = player.SerializeAsString();
+    sqlite3_prepare_v2(db_, "BEGIN", -1, &begin_, nullptr);
+    sqlite3_prepare_v2(db_, "UPDATE Player SET Data = ?, LastOperateAt = ? WHERE Id = 1", -1,
+                       &update_, nullptr);
+    sqlite3_prepare_v2(db_,
+                       "INSERT INTO OpLog (Uid, SeqId, CfgVersion, MsgId, Timestamp, CheckSum, "
+                       "Data) VALUES (4242, ?, 1, 12, ?, 7, ?)",
+                       -1, &insert_, nullptr);
+    sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr);
+    // The set-up's files go to disk now, not with the first measured commits.
+    ::sync();
   }
-  state.counters["ops_per_s"] =
-      benchmark::Counter(static_cast<double>(seq), benchmark::Counter::kIsRate);
-  for (sqlite3_stmt* statement : {begin, update, insert, commit}) {
-    sqlite3_finalize(statement);
+  ~BareStore() {
+    for (sqlite3_stmt* statement : {begin_, update_, insert_, commit_}) {
+      sqlite3_finalize(statement);
+    }
+    sqlite3_close(db_);
+    std::filesystem::remove(file_);
   }
-  sqlite3_close(db);
-  std::filesystem::remove(file);
-}
+  BareStore(const BareStore&) = delete;
+  BareStore& operator=(const BareStore&) = delete;
 
-void BM_BareTransaction(benchmark::State& state) {
-  BareLoop(state, std::filesystem::temp_directory_path());
+  // Returns the error text, empty on success.
+  std::string Transact() {
+    ++seq_;
+    Run(begin_);
+    sqlite3_bind_blob(update_, 1, record_.data(), static_cast<int>(record_.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(update_, 2, seq_);
+    Run(update_);
+    sqlite3_bind_int64(insert_, 1, seq_);
+    sqlite3_bind_int64(insert_, 2, seq_);
+    sqlite3_bind_blob(insert_, 3, kRequest, static_cast<int>(sizeof kRequest - 1), SQLITE_STATIC);
+    Run(insert_);
+    return Run(commit_) ? std::string() : sqlite3_errmsg(db_);
+  }
+
+ private:
+  static constexpr char kRequest[] = "\x08\x01";
+
+  static bool Run(sqlite3_stmt* statement) {
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    return done;
+  }
+
+  std::filesystem::path file_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* update_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  std::string record_;
+  int64_t seq_ = 0;
+};
+
+// The disk's flush time drifts by half over seconds, so the two are measured in alternating
+// blocks in the same run and each is timed over its own blocks.
+void BM_FullPathBesideBareTransaction(benchmark::State& state) {
+  constexpr int kBlock = 25;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  BareStore bare(base);
+  Harvester harvester(base);
+  Clock::duration bareTime{};
+  Clock::duration fullTime{};
+  int64_t operations = 0;
+  for (auto _ : state) {
+    std::string failure;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kBlock && failure.empty(); ++i) {
+      failure = bare.Transact();
+    }
+    const Clock::time_point middle = Clock::now();
+    for (int i = 0; i < kBlock && failure.empty(); ++i) {
+      failure = harvester.HarvestOnce();
+      if (harvester.QueueNeedsEmptying()) {
+        Harvester::EmptyQueue();
+      }
+    }
+    fullTime += Clock::now() - middle;
+    bareTime += middle - start;
+    operations += kBlock;
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      break;
+    }
+  }
+  const double bareSeconds = std::chrono::duration<double>(bareTime).count();
+  const double fullSeconds = std::chrono::duration<double>(fullTime).count();
+  state.counters["bare_ops_per_s"] = static_cast<double>(operations) / bareSeconds;
+  state.counters["full_ops_per_s"] = static_cast<double>(operations) / fullSeconds;
+  state.counters["ratio"] = bareSeconds / fullSeconds;
 }
 
 void BM_BareTransactionNoDiskFlush(benchmark::State& state) {
-  BareLoop(state, "/dev/shm");
+  BareStore bare("/dev/shm");
+  for (auto _ : state) {
+    if (std::string failure = bare.Transact(); !failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      break;
+    }
+  }
 }
 
-// Repetitions are interleaved in random order (see main), so that a slow spell of the disk
-// falls on the bare and the full path alike; the figures are the medians.
-constexpr int kRepetitions = 21;
-BENCHMARK(BM_BareTransaction)->UseRealTime()->MinTime(0.2)->Repetitions(kRepetitions);
-BENCHMARK(BM_HarvestFullPath)->UseRealTime()->MinTime(0.2)->Repetitions(kRepetitions);
-// The processor time counts every thread: the request's work is on the back end's worker.
-BENCHMARK(BM_BareTransactionNoDiskFlush)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->MinTime(0.2)
-    ->Repetitions(kRepetitions);
-BENCHMARK(BM_HarvestFullPathNoDiskFlush)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->MinTime(0.2)
-    ->Repetitions(kRepetitions);
+void BM_HarvestFullPathNoDiskFlush(benchmark::State& state) {
+  Harvester harvester("/dev/shm");
+  for (auto _ : state) {
+    if (std::string failure = harvester.HarvestOnce(); !failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      break;
+    }
+    if (harvester.QueueNeedsEmptying()) {
+      state.PauseTiming();
+      Harvester::EmptyQueue();
+      state.ResumeTiming();
+    }
+  }
+}
 
-// Prints the ratio of the full path to the bare transaction after the runs.
-class RatioReporter : public benchmark::ConsoleReporter {
+BENCHMARK(BM_FullPathBesideBareTransaction)->UseRealTime()->MinTime(10.0);
+// The processor time counts every thread: the request's work is on the back end's worker.
+BENCHMARK(BM_BareTransactionNoDiskFlush)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK(BM_HarvestFullPathNoDiskFlush)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+
+// Prints the figures in plain words after the runs.
+class FigureReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime() * 1e-9;
-        cpuSeconds_[run.run_name.function_name] = run.GetAdjustedCPUTime() * 1e-9;
+      const std::string& name = run.run_name.function_name;
+      if (name == "BM_FullPathBesideBareTransaction") {
+        std::snprintf(line_, sizeof line_,
+                      "bare transaction: %.0f ops/s; full path: %.0f ops/s; ratio %.2f\n",
+                      run.counters.at("bare_ops_per_s").value,
+                      run.counters.at("full_ops_per_s").value, run.counters.at("ratio").value);
+        lines_.push_back(line_);
+      } else {
+        std::snprintf(line_, sizeof line_, "%s: %.1f us per operation, %.1f us of processor time\n",
+                      name.c_str(), run.GetAdjustedRealTime() * 1e-3,
+                      run.GetAdjustedCPUTime() * 1e-3);
+        lines_.push_back(line_);
       }
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const double bare = seconds_["BM_BareTransaction"];
-    const double full = seconds_["BM_HarvestFullPath"];
-    if (bare > 0 && full > 0) {
-      std::printf("bare transaction: %.0f ops/s; full path: %.0f ops/s; ratio %.2f\n", 1 / bare,
-                  1 / full, bare / full);
-    }
-    for (const char* name : {"BM_BareTransactionNoDiskFlush", "BM_HarvestFullPathNoDiskFlush"}) {
-      if (seconds_[name] > 0) {
-        std::printf("%s: %.1f us per operation, %.1f us of processor time\n", name,
-                    seconds_[name] * 1e6, cpuSeconds_[name] * 1e6);
-      }
+    for (const std::string& line : lines_) {
+      std::fputs(line.c_str(), stdout);
     }
   }
 
  private:
-  std::map<std::string, double> seconds_;
-  std::map<std::string, double> cpuSeconds_;
+  char line_[200] = {};
+  std::vector<std::string> lines_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
+  benchmark::Initialize(&argc, argv);
+  FigureReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
