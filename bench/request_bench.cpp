@@ -42,12 +42,12 @@ class Harvester {
     });
     client_.AwaitQueued();
     client_.RunUntil([&] { return finished; });
+    // Without a server nothing drains the upload queue, which refuses requests once full.
+    if (++done_ % 1000 == 0) {
+      backend::OpLogManager::InitLogQueue({});
+    }
     return failure;
   }
-
-  // Without a server nothing drains the upload queue, which refuses requests once full.
-  bool QueueNeedsEmptying() { return ++done_ % 1000 == 0; }
-  static void EmptyQueue() { backend::OpLogManager::InitLogQueue({}); }
 
  private:
   road_bench::Client client_;
@@ -153,9 +153,6 @@ void BM_FullPathBesideBareTransaction(benchmark::State& state) {
     const Clock::time_point middle = Clock::now();
     for (int i = 0; i < kBlock && failure.empty(); ++i) {
       failure = harvester.HarvestOnce();
-      if (harvester.QueueNeedsEmptying()) {
-        Harvester::EmptyQueue();
-      }
     }
     fullTime += Clock::now() - middle;
     bareTime += middle - start;
@@ -188,11 +185,6 @@ void BM_HarvestFullPathNoDiskFlush(benchmark::State& state) {
     if (std::string failure = harvester.HarvestOnce(); !failure.empty()) {
       state.SkipWithError(failure.c_str());
       break;
-    }
-    if (harvester.QueueNeedsEmptying()) {
-      state.PauseTiming();
-      Harvester::EmptyQueue();
-      state.ResumeTiming();
     }
   }
 }
