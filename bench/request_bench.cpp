@@ -29,9 +29,8 @@ class Harvester {
   // Returns the error text, empty on success.
   std::string HarvestOnce() {
     protocol::HarvestFruitsReq req;
-    req.set_type(type_ % 6 + 1);
+    req.set_type(static_cast<int32_t>(done_ % 6) + 1);
     req.set_num(0);
-    ++type_;
     bool finished = false;
     std::string failure;
     protocol::Gs::HarvestFruits(req, [&](backend::CommonResp<protocol::HarvestFruitsResp> resp) {
@@ -51,7 +50,6 @@ class Harvester {
 
  private:
   road_bench::Client client_;
-  int type_ = 0;
   int64_t done_ = 0;
 };
 
