@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -199,18 +198,18 @@ class FigureReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const std::string& name = run.run_name.function_name;
+      char line[200];
       if (name == "BM_FullPathBesideBareTransaction") {
-        std::snprintf(line_, sizeof line_,
+        std::snprintf(line, sizeof line,
                       "bare transaction: %.0f ops/s; full path: %.0f ops/s; ratio %.2f\n",
                       run.counters.at("bare_ops_per_s").value,
                       run.counters.at("full_ops_per_s").value, run.counters.at("ratio").value);
-        lines_.push_back(line_);
       } else {
-        std::snprintf(line_, sizeof line_, "%s: %.1f us per operation, %.1f us of processor time\n",
+        std::snprintf(line, sizeof line, "%s: %.1f us per operation, %.1f us of processor time\n",
                       name.c_str(), run.GetAdjustedRealTime() * 1e-3,
                       run.GetAdjustedCPUTime() * 1e-3);
-        lines_.push_back(line_);
       }
+      lines_.push_back(line);
     }
   }
   void Finalize() override {
@@ -221,7 +220,6 @@ class FigureReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  char line_[200] = {};
   std::vector<std::string> lines_;
 };
 
