@@ -136,6 +136,10 @@ config = {
   voteDiamond = 50,
   missions = missions,
   uptimeThreshold = 5,
+  -- Seconds an operation may be dated ahead of the game server's clock; the game server refuses
+  -- one dated later, or before the player's previous operation, so that the daily limits, the
+  -- energy and the ripening here run on times it has checked. A few device-clock checks' worth.
+  opTimeAllowance = 10,
   updateCheckDuration = 600,
   logUploadUrl = "",
   logUploadSize = 402800,
