@@ -16,12 +16,12 @@ return function(player, req, ts)
     if player.fast_time_times >= formulas.trunc(config.fasttimeAdsTimes) then
       return nil, errors.NoUsesLeft, "no fast time through the reward button left today"
     end
-    player.fast_time_times = player.fast_time_times + 1
+    player.fast_time_times = formulas.clamp32(player.fast_time_times + 1)
   else
     if player.fast_time_times_free >= formulas.trunc(config.fasttimeFreeTimes) then
       return nil, errors.NoUsesLeft, "no free fast time left today"
     end
-    player.fast_time_times_free = player.fast_time_times_free + 1
+    player.fast_time_times_free = formulas.clamp32(player.fast_time_times_free + 1)
   end
   player.fast_time_at = ts
   for _, tree in pairs(player.planting_trees) do

@@ -54,13 +54,13 @@ local function activityFruit(player, req)
     if times.free >= formulas.trunc(config.activityFreeTimes) then
       return nil, errors.NoUsesLeft, "no free puzzle left today"
     end
-    times.free = times.free + 1
+    times.free = formulas.clamp32(times.free + 1)
     return fruitType, {}
   elseif req.currency_type == kAdsStone then
     if times.ads >= formulas.trunc(config.activityAdsTimes) then
       return nil, errors.NoUsesLeft, "no puzzle through the reward button left today"
     end
-    times.ads = times.ads + 1
+    times.ads = formulas.clamp32(times.ads + 1)
     return fruitType, {}
   elseif req.currency_type == kDiamond then
     local paid, code, msg = items.pay(player, items.Diamond,
@@ -68,7 +68,7 @@ local function activityFruit(player, req)
     if paid == nil then
       return nil, code, msg
     end
-    times.diamond = times.diamond + 1
+    times.diamond = formulas.clamp32(times.diamond + 1)
     return fruitType, { paid }
   end
   return nil, errors.BadRequest, "unknown currency " .. tostring(req.currency_type)

@@ -216,13 +216,14 @@ function probe(fruitType, count, now)
       f.isFastTimeNow(player, now), f.stars(player), f.goldWithTime(player, 3600),
       f.autoPickMs(player), pick(fruitType, count, now)
 end
--- The harvest the rules answer for the same pick (the client asks for 0 or 1), on a copy.
+-- The harvest the rules answer for the same pick (the client asks for 0 or 1), on a working
+-- copy that is then dropped.
 function pick(fruitType, count, now)
   if count > 1 then
     return false, false
   end
-  local copy = require("player_store").copy(player)
-  local resp = require("harvest_rules")(copy, { type = fruitType, num = count }, now)
+  local _, view = require("working_copy").open(player)
+  local resp = require("harvest_rules")(view, { type = fruitType, num = count }, now)
   return resp.items[1].gold.gold_delta, resp.tree[1].last_fruit_mature_time
 end
 )";

@@ -538,6 +538,89 @@ void Rich(Player& p) {
   (*p.mutable_last_op_at())["refresh"] = RulesFixture::kDay;
 }
 
+// A count at the top of its 32-bit field stays there: the operation is answered as at any other
+// count and the record still saves.
+struct AtTheTop {
+  const char* name;
+  std::function<void(Player&)> setUp;
+  int32_t msgId;
+  std::function<std::unique_ptr<google::protobuf::Message>()> request;
+  std::function<int32_t(const Player&)> count;
+};
+
+constexpr int32_t kTop = 2'147'483'647;
+
+void TodaysShop(Player& p) {
+  (*p.mutable_last_op_at())["refresh"] = RulesFixture::kDay;
+  (*p.mutable_last_op_at())["store1"] = RulesFixture::kDay;
+  auto& shop = (*p.mutable_stores())[protocol::StoreCommon];
+  shop.set_refresh_times(kTop);
+  auto* offer = shop.add_items();
+  offer->set_type(1);
+  offer->set_subtype(2);
+  offer->set_num(10);
+  offer->set_price(5);
+  offer->set_currency(2);
+  offer->set_bought_times(kTop);
+}
+
+const AtTheTop kAtTheTop[] = {
+    {"AnActivityBoughtWithDiamonds",
+     [](Player& p) {
+       Rich(p);
+       (*p.mutable_activities_times())[1001].set_diamond(kTop);
+     },
+     protocol::StartSow, Make<protocol::StartSowReq>([](auto& r) {
+       r.set_type_id(1001);
+       r.set_currency_type(2);
+     }),
+     [](const Player& p) { return p.activities_times().at(1001).diamond(); }},
+    {"AnOfferWithoutALimit",
+     [](Player& p) {
+       Rich(p);
+       TodaysShop(p);
+     },
+     protocol::BuyFromStore, Make<protocol::BuyFromStoreReq>([](auto& r) {
+       r.set_type(protocol::StoreCommon);
+       r.set_goods_id(1);
+       r.set_num(3);
+     }),
+     [](const Player& p) { return p.stores().at(1).items(0).bought_times(); }},
+    {"TheShopsRefreshes",
+     [](Player& p) {
+       Rich(p);
+       TodaysShop(p);
+     },
+     protocol::RefreshStoreItem,
+     Make<protocol::RefreshStoreItemReq>([](auto& r) { r.set_type(protocol::StoreCommon); }),
+     [](const Player& p) { return p.stores().at(1).refresh_times(); }},
+    {"TheClaimsOfARepeatingStage",
+     [](Player& p) {
+       auto& achievements = (*p.mutable_missions())[2];
+       (*achievements.mutable_progress())[2] = kTop;
+       (*achievements.mutable_awards_received())[2] = kTop;
+     },
+     protocol::GetMissionReward, Make<protocol::GetMissionRewardReq>([](auto& r) {
+       r.set_type(2);
+       r.set_key(2);
+     }),
+     [](const Player& p) { return p.missions().at(2).awards_received().at(2); }},
+};
+
+class RulesAtTheTopTest : public RulesFixture, public ::testing::WithParamInterface<AtTheTop> {};
+
+TEST_P(RulesAtTheTopTest, StaysAtTheTopAndTheRecordSaves) {
+  Player player;
+  GetParam().setUp(player);
+  Load(player);
+  auto result = Handle(GetParam().msgId, *GetParam().request());
+  ASSERT_EQ(result.code, 0) << result.msg;
+  EXPECT_EQ(GetParam().count(Saved()), kTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, RulesAtTheTopTest, ::testing::ValuesIn(kAtTheTop),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 const Refusal kRefusals[] = {
     {"UpgradeTreeWithoutGold",
      [](Player& p) {
