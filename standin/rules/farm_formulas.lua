@@ -69,6 +69,19 @@ function formulas.add64(a, b)
 end
 local add64 = formulas.add64
 
+-- 64-bit product that saturates instead of wrapping.
+function formulas.mul64(a, b)
+  if a == 0 or b == 0 then
+    return 0
+  end
+  local negative = (a < 0) ~= (b < 0)
+  if a == math.mininteger or b == math.mininteger
+      or math.abs(a) > math.maxinteger // math.abs(b) then
+    return negative and math.mininteger or math.maxinteger
+  end
+  return a * b
+end
+
 function formulas.sub64(a, b)
   if b == math.mininteger then
     return add64(add64(a, math.maxinteger), 1)

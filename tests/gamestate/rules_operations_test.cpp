@@ -148,6 +148,22 @@ TEST_F(RulesOperationsTest, FastMatureRipensTheHighestPlantedCommonTree) {
   EXPECT_EQ(tree.last_fruit_mature_time(), kNow - 2 * 28'500);  // grape level 2: 28.5 s
 }
 
+// The tutorial ripens a tree at two points; a third ripening is refused, however early.
+TEST_F(RulesOperationsTest, FastMatureRipensTwiceAtMost) {
+  Player player;
+  Plant(player, 1, 1, kNow);
+  Load(player);
+  for (int use = 1; use <= 2; ++use) {
+    auto result = Handle(protocol::FastMature, protocol::FastMatureReq(), kNow + use * 1000);
+    ASSERT_EQ(result.code, 0) << use << ": " << result.msg;
+  }
+  const Player before = Saved();
+  for (int more = 0; more < 3; ++more) {
+    EXPECT_EQ(Handle(protocol::FastMature, protocol::FastMatureReq(), kNow + 9000).code, 2010);
+  }
+  EXPECT_TRUE(MessageDifferencer::Equals(before, Saved()));
+}
+
 TEST_F(RulesOperationsTest, FastTimeStartsNowRestartsRipeningAndCountsTheUse) {
   Player player;
   Plant(player, 1, 2, kNow - 50'000);
