@@ -8,7 +8,7 @@ local refresh = require("refresh_rules")
 local kMissionFastTime = 1
 
 return function(player, req, ts)
-  refresh.run(player, ts)
+  local block = refresh.run(player, ts)
   if formulas.isFastTimeNow(player, ts) then
     return nil, errors.FastTimeRunning, "fast time is running"
   end
@@ -28,5 +28,7 @@ return function(player, req, ts)
     tree.last_fruit_mature_time = ts
   end
   missions.addProgress(player, kMissionFastTime, 1, ts)
-  return { start_at = ts, refresh_sync = refresh.run(player, ts) }
+  -- The block of the reset made above, with the counters as this use leaves them.
+  block.fast_time = refresh.fastTime(player)
+  return { start_at = ts, refresh_sync = block }
 end

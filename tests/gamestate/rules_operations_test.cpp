@@ -189,6 +189,26 @@ TEST_F(RulesOperationsTest, FastTimeStartsNowRestartsRipeningAndCountsTheUse) {
   EXPECT_EQ(saved.missions().at(1).progress().at(1), 1);
 }
 
+// Fast time on a new day starts the day's counters over first, and its answer says so, so that
+// the client resets its activity counters too.
+TEST_F(RulesOperationsTest, FastTimeAnswersTheDailyResetItMade) {
+  Player player;
+  player.set_fast_time_times(2);
+  player.set_fast_time_times_free(3);
+  (*player.mutable_activities_times())[1001].set_free(1);
+  (*player.mutable_last_op_at())["refresh"] = kDay - 86'400;
+  Load(player);
+  auto result = Handle(protocol::FastTime, protocol::FastTimeReq());
+  ASSERT_EQ(result.code, 0) << result.msg;
+  auto block = result.As<protocol::FastTimeResp>().refresh_sync();
+  EXPECT_TRUE(block.refreshed());
+  EXPECT_TRUE(block.activities());
+  EXPECT_EQ(block.next_refresh_time(), kDay + 86'400);
+  EXPECT_EQ(block.fast_time().used_times(), 0);
+  EXPECT_EQ(block.fast_time().used_times_free(), 1);
+  EXPECT_EQ(Saved().activities_times().at(1001).free(), 0);
+}
+
 TEST_F(RulesOperationsTest, TheDailyCountersStartOverOnceADay) {
   Player player;
   player.set_fast_time_times(2);
