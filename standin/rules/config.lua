@@ -32,6 +32,9 @@ for _, fruitType in ipairs(fruitTypes) do
   end
   fruitConfigMap[fruitType] = { fruitConfigList = levels }
 end
+-- The tutorial's upgrade of the first apple tree is paid with the gold of the one apple that the
+-- tutorial has the player pick before it (a level-1 apple fetches 6).
+fruitConfigMap[1].fruitConfigList[1].upgradeCostPrice = 5
 
 -- Pieces of types 0 to 3 a sowing puzzle of the fruit type must remove.
 local fruitGoalsDic = {}

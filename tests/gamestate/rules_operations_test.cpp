@@ -32,12 +32,12 @@ TEST_F(RulesOperationsTest, UpgradePlantingTreePaysGoldAndSaplingsForTheNextLeve
   EXPECT_EQ(resp.tree().level(), 2);
   EXPECT_EQ(resp.tree().last_fruit_mature_time(), kNow - 5000);
   ASSERT_EQ(resp.items_size(), 2);
-  EXPECT_EQ(resp.items(0).gold().gold(), 900);  // the level-1 row asks 100 gold, 1 sapling
-  EXPECT_EQ(resp.items(0).gold().gold_delta(), -100);
+  EXPECT_EQ(resp.items(0).gold().gold(), 995);  // the level-1 row asks 5 gold, 1 sapling
+  EXPECT_EQ(resp.items(0).gold().gold_delta(), -5);
   EXPECT_EQ(resp.items(1).tree().tree().num(), 2);
 
   Player saved = Saved();
-  EXPECT_EQ(saved.gold(), 900);
+  EXPECT_EQ(saved.gold(), 995);
   EXPECT_EQ(saved.planting_trees().at(1).level(), 2);
   EXPECT_EQ(saved.warehouse().trees().at(1).num(), 2);
 }
@@ -460,20 +460,24 @@ end
 
 class RulesSowTest : public RulesFixture {
  protected:
-  // The chains that win the puzzle of the saved record's sequence.
-  protocol::FinishSowReq Win(int steps) {
+  // The chains that win the puzzle of the saved record's sequence, empty when the greedy player
+  // loses the board.
+  protocol::FinishSowReq Solve(int steps) {
     Lua().DoString(kSolver, "solver");
     Player saved = Saved();
     platform::LuaTable seq;
     for (int i = 0; i < saved.rand_seq_for_sow_size(); ++i) {
       seq.items[i + 1] = platform::LuaValue(static_cast<int64_t>(saved.rand_seq_for_sow(i)));
     }
-    platform::LuaTable goals;
-    goals.items = {{1, 12}, {2, 9}, {3, 0}, {4, 0}};  // the apple's goals
+    Lua().DoString("goals = config.fruitGoalsDic[" + std::to_string(saved.growing_fruit_type()) +
+                       "].fruitGoalslist",
+                   "goals");
     auto solved = Lua().GetGlobalRef("solve")->Call(
-        {platform::LuaValue(seq), platform::LuaValue(goals), platform::LuaValue(steps)});
-    EXPECT_TRUE(solved.at(1).AsBool()) << "the greedy player lost this board";
+        {platform::LuaValue(seq), Lua().GetGlobal("goals"), platform::LuaValue(steps)});
     protocol::FinishSowReq req;
+    if (!solved.at(1).AsBool()) {
+      return req;
+    }
     for (const auto& [i, chain] : solved.at(0).AsTable().items) {
       auto* operation = req.add_operations();
       for (const auto& [j, point] : chain.AsTable().items) {
@@ -482,6 +486,11 @@ class RulesSowTest : public RulesFixture {
         p->set_y(static_cast<int32_t>(point.Field("y")->AsInteger()));
       }
     }
+    return req;
+  }
+  protocol::FinishSowReq Win(int steps) {
+    protocol::FinishSowReq req = Solve(steps);
+    EXPECT_GT(req.operations_size(), 0) << "the greedy player lost this board";
     return req;
   }
 };
@@ -526,6 +535,94 @@ TEST_F(RulesSowTest, AWonMapPuzzleGrantsItsSaplingOnce) {
   EXPECT_EQ(saved.rand_seq_for_sow_size(), 0);
   EXPECT_EQ(Handle(protocol::FinishSow, won).code, 2026);  // a win is paid once
 }
+
+// A new player's tutorial, request by request as the game sends them: two apple puzzles, the
+// apple planted and ripened and picked, its first upgrade, then the puzzle of the grape, which is
+// planted and ripened. The game sends a step's completion and the step's own request in no
+// fixed order, so the path must hold either way.
+class RulesTutorialTest : public RulesSowTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  int64_t now_ = kNow;
+
+  RuleResult Send(int32_t msgId, const google::protobuf::Message& req) {
+    now_ += 1000;
+    return Handle(msgId, req, now_);
+  }
+  void Complete(const char* step) {
+    protocol::SetClientSettingReq req;
+    req.set_key(step);
+    req.set_value(1);
+    ASSERT_EQ(Send(protocol::SetClientSetting, req).code, 0) << step;
+  }
+  // A map puzzle of level 0 with its step's completion sent before or after it; the fruit sown.
+  int32_t SowAndWin(const char* step) {
+    if (GetParam()) {
+      Complete(step);
+    }
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      auto started = Send(protocol::StartSow, protocol::StartSowReq());
+      EXPECT_EQ(started.code, 0) << started.msg;
+      if (attempt == 0 && !GetParam()) {
+        Complete(step);
+      }
+      protocol::FinishSowReq won = Solve(20);
+      if (won.operations_size() > 0) {
+        auto finished = Send(protocol::FinishSow, won);
+        EXPECT_EQ(finished.code, 0) << finished.msg;
+        return started.As<protocol::StartSowResp>().fruit_type();
+      }
+    }
+    ADD_FAILURE() << "the greedy player lost every board";
+    return 0;
+  }
+  void Plant(int32_t type) {
+    protocol::PlantTreeReq req;
+    req.set_type(type);
+    auto planted = Send(protocol::PlantTree, req);
+    ASSERT_EQ(planted.code, 0) << planted.msg;
+  }
+};
+
+TEST_P(RulesTutorialTest, TheTutorialsPathSucceeds) {
+  Load(Player());
+  EXPECT_EQ(SowAndWin("GuidePuzzleFirst"), 1);
+  Complete("GuidePuzzleFirstStart");
+  Complete("GuidePuzzleFirstEnd");
+  Complete("GuidePlantTree");
+  Plant(1);
+  EXPECT_EQ(SowAndWin("GuidePuzzleSecond"), 1);
+  ASSERT_EQ(Saved().warehouse().trees().at(1).num(), 1);
+
+  auto ripened = Send(protocol::FastMature, protocol::FastMatureReq());
+  ASSERT_EQ(ripened.code, 0) << ripened.msg;
+  EXPECT_EQ(ripened.As<protocol::FastMatureResp>().tree().type(), 1);
+  protocol::HarvestFruitsReq pick;
+  pick.set_type(1);
+  pick.set_num(1);
+  auto picked = Send(protocol::HarvestFruits, pick);
+  ASSERT_EQ(picked.code, 0) << picked.msg;
+  EXPECT_GT(picked.As<protocol::HarvestFruitsResp>().items(0).gold().gold_delta(), 0);
+  Complete("GuidePickFruit");
+
+  Complete("GuideUpgradeTree");
+  pick.set_num(0);
+  ASSERT_EQ(Send(protocol::HarvestFruits, pick).code, 0);
+  protocol::UpgradePlantingTreeReq upgrade;
+  upgrade.set_type(1);
+  auto upgraded = Send(protocol::UpgradePlantingTree, upgrade);
+  ASSERT_EQ(upgraded.code, 0) << upgraded.msg;
+  EXPECT_EQ(upgraded.As<protocol::UpgradePlantingTreeResp>().tree().level(), 2);
+
+  EXPECT_EQ(SowAndWin("GuidePuzzleThird"), 2);
+  Plant(2);
+  ripened = Send(protocol::FastMature, protocol::FastMatureReq());
+  ASSERT_EQ(ripened.code, 0) << ripened.msg;
+  EXPECT_EQ(ripened.As<protocol::FastMatureResp>().tree().type(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, RulesTutorialTest, ::testing::Bool(), [](const auto& info) {
+  return info.param ? "CompletionFirst" : "CompletionAfter";
+});
 
 TEST_F(RulesSowTest, AnActivityPuzzlePaidWithDiamondsCountsItsUse) {
   Player player;
@@ -662,7 +759,7 @@ const Refusal kRefusals[] = {
      [](Player& p) {
        Plant(p, 1, 1, 0);
        Stock(p, 1, 5);
-       p.set_gold(99);
+       p.set_gold(4);
      },
      protocol::UpgradePlantingTree,
      Make<protocol::UpgradePlantingTreeReq>([](auto& r) { r.set_type(1); }), 2001},

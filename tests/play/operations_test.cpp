@@ -663,7 +663,7 @@ const Refusal kRefusals[] = {
      [](Player& p) {
        Plant(p, 1, 1, 0);
        Stock(p, 1, 5);
-       p.set_gold(99);
+       p.set_gold(4);
      },
      Sends(&Gs::UpgradePlantingTree,
            std::function([](protocol::UpgradePlantingTreeReq& r) { r.set_type(1); })),
