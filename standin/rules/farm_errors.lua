@@ -31,6 +31,7 @@ return {
   GoalsNotMet = 2028,
   BadPuzzle = 2029,
   NotFromTheGame = 2030,
+  TooMany = 2031,
   NoTree = 1004,
   BadFruitType = 1001,
 }

@@ -411,6 +411,69 @@ TEST_F(RulesOperationsTest, SettingsVoteAndJsonMessages) {
   EXPECT_EQ(saved.diamond(), 50);
 }
 
+// What a client can make the record keep is bounded: 64 settings of up to 64 bytes, 256 mails
+// read and 256 deleted (the oldest gives way), 1024 claims of each kind (a further claim is
+// refused), 256 mails deleted at once.
+TEST_F(RulesOperationsTest, TheRecordKeepsABoundedNumberOfSettingsAndMails) {
+  Player player;
+  for (int i = 0; i < 64; ++i) {
+    (*player.mutable_client_setting())["key" + std::to_string(i)] = 1;
+  }
+  for (int64_t id = 1; id <= 256; ++id) {
+    (*(*player.mutable_handled_notify())[3].mutable_handleds())[id] = kNow - 1000 + id;
+  }
+  for (int64_t id = 1; id <= 1024; ++id) {
+    (*(*player.mutable_handled_notify())[1].mutable_handleds())[id] = kNow;
+    (*(*player.mutable_handled_notify())[6].mutable_handleds())[id] = kNow;
+  }
+  Load(player);
+
+  protocol::SetClientSettingReq setting;
+  setting.set_key("key65");
+  setting.set_value(1);
+  EXPECT_EQ(Handle(protocol::SetClientSetting, setting).code, 2031);
+  setting.set_key("key3");
+  setting.set_value(5);
+  EXPECT_EQ(Handle(protocol::SetClientSetting, setting).code, 0);
+  setting.set_key(std::string(65, 'k'));
+  EXPECT_EQ(Handle(protocol::SetClientSetting, setting).code, 2023);
+
+  protocol::MarkEmailReadReq read;
+  read.set_email_id(5000);
+  ASSERT_EQ(Handle(protocol::MarkEmailRead, read).code, 0);
+
+  protocol::GetObjectReq claim;
+  claim.set_id(5000);
+  auto* object = claim.add_items();
+  object->set_type(1);
+  object->set_subtype(1);
+  object->set_num(50);
+  EXPECT_EQ(Handle(protocol::GetObject, claim).code, 2031);
+  protocol::GetObjectReq ad;
+  ad.set_type(6);
+  ad.set_id(5000);
+  EXPECT_EQ(Handle(protocol::GetObject, ad).code, 2031);
+
+  protocol::DeleteEmailReq remove;
+  for (int64_t id = 1; id <= 257; ++id) {
+    remove.add_email_ids(10'000 + id);
+  }
+  EXPECT_EQ(Handle(protocol::DeleteEmail, remove).code, 2023);
+  remove.mutable_email_ids()->RemoveLast();
+  ASSERT_EQ(Handle(protocol::DeleteEmail, remove).code, 0);
+
+  Player saved = Saved();
+  EXPECT_EQ(saved.client_setting_size(), 64);
+  EXPECT_EQ(saved.client_setting().at("key3"), 5);
+  const auto& read_ = saved.handled_notify().at(3).handleds();
+  EXPECT_EQ(read_.size(), 256u);
+  EXPECT_TRUE(read_.contains(5000));
+  EXPECT_FALSE(read_.contains(1));  // the oldest
+  EXPECT_EQ(saved.handled_notify().at(2).handleds().size(), 256u);
+  EXPECT_EQ(saved.handled_notify().at(1).handleds().size(), 1024u);
+  EXPECT_EQ(saved.gold(), 0);
+}
+
 // Plays a board of the scripts' own model greedily: each step the longest chain (up to five
 // pieces) of a type whose goal is still open, else of any type.
 constexpr const char* kSolver = R"(
