@@ -57,6 +57,13 @@ int main(int argc, char** argv) {
   } else {
     code = app.Run();
   }
+  if (!stage->inputScriptError().empty()) {
+    std::fprintf(stderr, "farm: %s\n", stage->inputScriptError().c_str());
+    code = 1;
+  } else if (stage->inputScriptAwaiting()) {
+    std::fprintf(stderr, "farm: %s\n", stage->InputScriptAwaitMessage().c_str());
+    code = 1;
+  }
   if (stage->screenshotFailures() > 0) {
     code = code != 0 ? code : 1;
   }

@@ -284,8 +284,8 @@ void Stage::BeginFrame(const FrameTime& time) {
         break;
     }
   }
-  for (const InputAction& action : script_.ActionsAt(time.frameCount)) {
-    const Vec2 screen = CanvasToScreen(DesignToCanvas(action.design));
+  auto route = [this](const PointerAction& action) {
+    const Vec2 screen = CanvasToScreen(action.canvas);
     switch (action.kind) {
       case InputAction::Kind::Tap:
         PointerDown(screen);
@@ -301,6 +301,9 @@ void Stage::BeginFrame(const FrameTime& time) {
         PointerUp(screen);
         break;
     }
+  };
+  if (scriptError_.empty() && !script_.Step(time.frameCount, canvas(), route, &scriptError_)) {
+    app_.Quit(1);
   }
   ResourceCache::Step(kLoadsPerFrame);
   DebugDraw::BeginFrame();

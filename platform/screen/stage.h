@@ -55,8 +55,13 @@ class Stage : public FrameSystem {
   // Design units from the design area's top-left corner (y down) to the canvas.
   static Vec2 DesignToCanvas(Vec2 design) { return {design.x - 375, 667 - design.y}; }
 
-  // The pointer script whose actions run at the start of their frames.
-  void SetInputScript(InputScript script) { script_ = std::move(script); }
+  // The pointer script whose actions run at the start of their frames. A line that cannot be
+  // played ends the run (Application::Quit(1)) with the reason in inputScriptError().
+  void SetInputScript(InputScript script) { script_ = InputPlayer(std::move(script)); }
+  const std::string& inputScriptError() const { return scriptError_; }
+  // Whether the script waits on an await, and the message for a run that ends that way.
+  bool inputScriptAwaiting() const { return script_.awaiting(); }
+  std::string InputScriptAwaitMessage() const { return script_.AwaitDescription(); }
   // Writes the picture of the given frame (counted from 1) to a PNG file.
   void ScheduleScreenshot(int64_t frame, std::string path);
   // Writes the picture of the frame being drawn now; false with *error on failure.
@@ -81,7 +86,8 @@ class Stage : public FrameSystem {
   std::unique_ptr<UiTree> tree_;
   std::shared_ptr<Behaviour> updater_;
   TouchState touches_;
-  InputScript script_;
+  InputPlayer script_;
+  std::string scriptError_;
   std::multimap<int64_t, std::string> screenshots_;
   int screenshotFailures_ = 0;
   bool mouseDown_ = false;

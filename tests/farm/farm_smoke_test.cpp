@@ -104,6 +104,26 @@ TEST(FarmSmoke, ScriptedTapOnTheButtonChangesTheSky) {
   ExpectNear(second.At(20, 1320), kGround, "ground after the tap");
 }
 
+TEST(FarmSmoke, ScriptedTapOnTheButtonByItsPath) {
+  testing_support::TempDir dir;
+  const std::string after = (dir.path() / "after.png").string();
+  const std::string script = (dir.path() / "input.txt").string();
+  std::ofstream(script) << "await @StartScene/start\n1 tap @start\n";
+  ASSERT_EQ(RunFarm({"--frames", "4", "--input", script, "--screenshot", "3:" + after}), 0);
+  Picture picture(after);
+  ASSERT_TRUE(picture.ok());
+  ExpectNear(picture.At(20, 20), kEvening, "after the tap");
+}
+
+TEST(FarmSmoke, AScriptThatCannotBePlayedFailsTheRun) {
+  testing_support::TempDir dir;
+  const std::string script = (dir.path() / "input.txt").string();
+  for (const char* text : {"1 tap @fruit\n", "await @nowhere 2\n", "await @nowhere\n"}) {
+    std::ofstream(script) << text;
+    EXPECT_EQ(RunFarm({"--frames", "5", "--input", script}), 1) << text;
+  }
+}
+
 TEST(FarmSmoke, FruitsAreDrawnOverTheTree) {
   testing_support::TempDir dir;
   const std::string shot = (dir.path() / "fruit.png").string();
@@ -122,6 +142,9 @@ TEST(FarmSmoke, BadArgumentsAndUnwritableScreenshotsFail) {
   EXPECT_EQ(RunFarm({"--frames", "zero"}), 2);
   EXPECT_EQ(RunFarm({"--bogus"}), 2);
   EXPECT_EQ(RunFarm({"--frames", "1", "--input", "/nonexistent/input.txt"}), 2);
+  EXPECT_EQ(RunFarm({"--frames", "1", "--input", "/dev/zero"}), 2);
+  testing_support::TempDir dir;
+  EXPECT_EQ(RunFarm({"--frames", "1", "--input", dir.path().string()}), 2);
   EXPECT_EQ(RunFarm({"--frames", "2", "--screenshot", "1:/nonexistent/dir/shot.png"}), 1);
 }
 
