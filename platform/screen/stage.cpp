@@ -15,6 +15,7 @@
 #include "platform/screen/resource_cache.h"
 #include "platform/screen/sdl_draw_target.h"
 #include "platform/screen/sprite.h"
+#include "platform/screen/tree_dump.h"
 #include "platform/screen/tween.h"
 
 namespace platform {
@@ -328,11 +329,24 @@ void Stage::EndFrame(const FrameTime& time) {
     }
   }
   screenshots_.erase(first, last);
+  auto [firstDump, lastDump] = treeDumps_.equal_range(time.frameCount);
+  for (auto it = firstDump; it != lastDump; ++it) {
+    std::string error;
+    if (!WriteTreeDump(canvas(), time.frameCount, it->second, &error)) {
+      ++treeDumpFailures_;
+      EngineLog::Error(error);
+    }
+  }
+  treeDumps_.erase(firstDump, lastDump);
   SDL_RenderPresent(renderer_);
 }
 
 void Stage::ScheduleScreenshot(int64_t frame, std::string path) {
   screenshots_.emplace(frame, std::move(path));
+}
+
+void Stage::ScheduleTreeDump(int64_t frame, std::string path) {
+  treeDumps_.emplace(frame, std::move(path));
 }
 
 bool Stage::SaveScreenshot(const std::string& path, std::string* error) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/temp_dir.h"
 
@@ -124,6 +125,23 @@ TEST(FarmSmoke, AScriptThatCannotBePlayedFailsTheRun) {
   }
 }
 
+TEST(FarmSmoke, TheTreeDumpShowsTheStartScene) {
+  testing_support::TempDir dir;
+  const std::string tree = (dir.path() / "tree.json").string();
+  ASSERT_EQ(RunFarm({"--frames", "3", "--dump-tree", "2:" + tree}), 0);
+  std::ifstream in(tree);
+  const auto dump = nlohmann::json::parse(in);
+  EXPECT_EQ(dump["frame"], 2);
+  const auto& scene = dump["canvas"]["children"][0];
+  EXPECT_EQ(scene["path"], "StartScene");
+  EXPECT_EQ(scene["rect"], (nlohmann::json{{"x", 0}, {"y", 0}, {"width", 750}, {"height", 1334}}));
+  const auto& start = scene["children"].back();
+  EXPECT_EQ(start["path"], "StartScene/start");
+  EXPECT_EQ(start["sprite"], "Prefabs/Sprite/UI/button");
+  EXPECT_TRUE(start["visible"]);
+  EXPECT_FALSE(start["children"][0]["text"].get<std::string>().empty());
+}
+
 TEST(FarmSmoke, FruitsAreDrawnOverTheTree) {
   testing_support::TempDir dir;
   const std::string shot = (dir.path() / "fruit.png").string();
@@ -146,6 +164,7 @@ TEST(FarmSmoke, BadArgumentsAndUnwritableScreenshotsFail) {
   testing_support::TempDir dir;
   EXPECT_EQ(RunFarm({"--frames", "1", "--input", dir.path().string()}), 2);
   EXPECT_EQ(RunFarm({"--frames", "2", "--screenshot", "1:/nonexistent/dir/shot.png"}), 1);
+  EXPECT_EQ(RunFarm({"--frames", "2", "--dump-tree", "1:/nonexistent/dir/tree.json"}), 1);
 }
 
 }  // namespace
