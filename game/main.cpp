@@ -1,5 +1,6 @@
 // The game program: farm [--data DIR] [--servers URL] [--ca FILE] [--channel NAME] [--headless]
-// [--frames N] [--frame-ms MS] [--screenshot FRAME:PATH]... [--input FILE]
+// [--frames N] [--frame-ms MS] [--screenshot FRAME:PATH]... [--dump-tree FRAME:FILE]...
+// [--input FILE]
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
   for (const auto& shot : options.screenshots) {
     stage->ScheduleScreenshot(shot.frame, shot.path);
   }
+  for (const auto& dump : options.treeDumps) {
+    stage->ScheduleTreeDump(dump.frame, dump.path);
+  }
 
   game::ShowStartScene(stage->canvas());
 
@@ -57,7 +61,14 @@ int main(int argc, char** argv) {
   } else {
     code = app.Run();
   }
-  if (stage->screenshotFailures() > 0) {
+  if (!stage->inputScriptError().empty()) {
+    std::fprintf(stderr, "farm: %s\n", stage->inputScriptError().c_str());
+    code = 1;
+  } else if (stage->inputScriptAwaiting()) {
+    std::fprintf(stderr, "farm: %s\n", stage->InputScriptAwaitMessage().c_str());
+    code = 1;
+  }
+  if (stage->screenshotFailures() > 0 || stage->treeDumpFailures() > 0) {
     code = code != 0 ? code : 1;
   }
   return code;

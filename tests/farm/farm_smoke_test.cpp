@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/temp_dir.h"
 
@@ -104,6 +105,43 @@ TEST(FarmSmoke, ScriptedTapOnTheButtonChangesTheSky) {
   ExpectNear(second.At(20, 1320), kGround, "ground after the tap");
 }
 
+TEST(FarmSmoke, ScriptedTapOnTheButtonByItsPath) {
+  testing_support::TempDir dir;
+  const std::string after = (dir.path() / "after.png").string();
+  const std::string script = (dir.path() / "input.txt").string();
+  std::ofstream(script) << "await @StartScene/start\n1 tap @start\n";
+  ASSERT_EQ(RunFarm({"--frames", "4", "--input", script, "--screenshot", "3:" + after}), 0);
+  Picture picture(after);
+  ASSERT_TRUE(picture.ok());
+  ExpectNear(picture.At(20, 20), kEvening, "after the tap");
+}
+
+TEST(FarmSmoke, AScriptThatCannotBePlayedFailsTheRun) {
+  testing_support::TempDir dir;
+  const std::string script = (dir.path() / "input.txt").string();
+  for (const char* text : {"1 tap @fruit\n", "await @nowhere 2\n", "await @nowhere\n"}) {
+    std::ofstream(script) << text;
+    EXPECT_EQ(RunFarm({"--frames", "5", "--input", script}), 1) << text;
+  }
+}
+
+TEST(FarmSmoke, TheTreeDumpShowsTheStartScene) {
+  testing_support::TempDir dir;
+  const std::string tree = (dir.path() / "tree.json").string();
+  ASSERT_EQ(RunFarm({"--frames", "3", "--dump-tree", "2:" + tree}), 0);
+  std::ifstream in(tree);
+  const auto dump = nlohmann::json::parse(in);
+  EXPECT_EQ(dump["frame"], 2);
+  const auto& scene = dump["canvas"]["children"][0];
+  EXPECT_EQ(scene["path"], "StartScene");
+  EXPECT_EQ(scene["rect"], (nlohmann::json{{"x", 0}, {"y", 0}, {"width", 750}, {"height", 1334}}));
+  const auto& start = scene["children"].back();
+  EXPECT_EQ(start["path"], "StartScene/start");
+  EXPECT_EQ(start["sprite"], "Prefabs/Sprite/UI/button");
+  EXPECT_TRUE(start["visible"]);
+  EXPECT_FALSE(start["children"][0]["text"].get<std::string>().empty());
+}
+
 TEST(FarmSmoke, FruitsAreDrawnOverTheTree) {
   testing_support::TempDir dir;
   const std::string shot = (dir.path() / "fruit.png").string();
@@ -122,7 +160,11 @@ TEST(FarmSmoke, BadArgumentsAndUnwritableScreenshotsFail) {
   EXPECT_EQ(RunFarm({"--frames", "zero"}), 2);
   EXPECT_EQ(RunFarm({"--bogus"}), 2);
   EXPECT_EQ(RunFarm({"--frames", "1", "--input", "/nonexistent/input.txt"}), 2);
+  EXPECT_EQ(RunFarm({"--frames", "1", "--input", "/dev/zero"}), 2);
+  testing_support::TempDir dir;
+  EXPECT_EQ(RunFarm({"--frames", "1", "--input", dir.path().string()}), 2);
   EXPECT_EQ(RunFarm({"--frames", "2", "--screenshot", "1:/nonexistent/dir/shot.png"}), 1);
+  EXPECT_EQ(RunFarm({"--frames", "2", "--dump-tree", "1:/nonexistent/dir/tree.json"}), 1);
 }
 
 }  // namespace
