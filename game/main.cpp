@@ -2,6 +2,7 @@
 // [--frames N] [--frame-ms MS] [--screenshot FRAME:PATH]... [--dump-tree FRAME:FILE]...
 // [--input FILE]
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/files.h"
+#include "platform/core/host_plugins.h"
 #include "platform/screen/stage.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +30,11 @@ int main(int argc, char** argv) {
   if (!options.dataDir.empty()) {
     platform::Files::SetPersistentDataPath(options.dataDir);
   }
+  platform::InstallHostPlugins(
+      platform::HostBridge::Shared(),
+      platform::ResolveChannel(options.channel.empty() ? std::nullopt
+                                                       : std::optional(options.channel)),
+      platform::SignInStandIn::Shared());
 
   platform::Application app;
   platform::StageOptions stageOptions;
