@@ -8,6 +8,12 @@
 -- Writing through a view whose table the operation has meanwhile replaced in its parent changes
 -- only that detached table, as with plain tables. Tables the operation stores into the record are
 -- its own from then on and are written in place.
+--
+-- The rules library does the same natively (NativeWorking) when it is there.
+if NativeWorking ~= nil then
+  return NativeWorking
+end
+
 local working = {}
 
 local shallowCopy

@@ -80,6 +80,10 @@ void PushCopy(lua_State* L, int index, int depth, lua_Integer levels) {
 
 }  // namespace
 
+void PushValueCopy(lua_State* L, int index, long long levels) {
+  PushCopy(L, lua_absindex(L, index), 0, static_cast<lua_Integer>(levels));
+}
+
 int CopyValue(lua_State* L) {
   luaL_checkany(L, 1);
   lua_Integer levels = luaL_optinteger(L, 2, kAllLevels);

@@ -12,4 +12,7 @@ namespace standin {
 // is made at its full size at once, so its layout may differ from a pairs-loop copy's.
 int CopyValue(lua_State* L);
 
+// Pushes copy(value at `index`, levels) without a call into Lua.
+void PushValueCopy(lua_State* L, int index, long long levels);
+
 }  // namespace standin

@@ -11,6 +11,7 @@
 #include "standin/vesk/message_table.h"
 #include "standin/vesk/table_copy.h"
 #include "standin/vesk/vesk_api.h"
+#include "standin/vesk/working_views.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -24,7 +25,8 @@ extern "C" {
 //   KeepHandled(pid)                keeps what the request just handled changed
 //   SerializeUser(pid)              returns the player's record, or nil, code, msg
 //   ReleaseUser(pid)                forgets the player
-// and gives them the global NativeCopy(value[, depth]), a copy done natively (table_copy.h).
+// and gives them the globals NativeCopy(value[, depth]), a copy done natively (table_copy.h),
+// and NativeWorking, the working copy's views done natively (working_views.h).
 // An accepted request's changes are kept only once its answer has encoded, which the library
 // tells the scripts with the global KeepAfterEncoding = true. A Lua error or an answer that does
 // not fit the message is code -1 with its text, and keeps nothing.
@@ -163,6 +165,7 @@ void Init(void* host, lua_State* L) {
   lua_pushboolean(L, 1);
   lua_rawset(L, -3);
   lua_pop(L, 1);
+  standin::OpenWorkingViews(L);
 }
 
 void NewUser(void* host, lua_State* L, uint64_t pid, const uint8_t* data, int32_t len,

@@ -7,6 +7,7 @@
 
 #include "platform/lua/lua_state.h"
 #include "standin/vesk/table_copy.h"
+#include "standin/vesk/working_views.h"
 #include "tests/support/temp_dir.h"
 
 extern "C" {
@@ -110,6 +111,7 @@ class WorkingCopyTest : public ::testing::TestWithParam<bool> {
     if (GetParam()) {
       lua_pushcfunction(lua_.Raw(), CopyValue);
       lua_setglobal(lua_.Raw(), "NativeCopy");
+      OpenWorkingViews(lua_.Raw());
     }
     lua_.AddLoader(ReadRule);
     lua_.DoString(kHelpers, "helpers");
@@ -118,7 +120,7 @@ class WorkingCopyTest : public ::testing::TestWithParam<bool> {
   platform::LuaState lua_;
 };
 
-// The same with the library's native copy and with the scripts' own.
+// The same with the library's native views and copy, and with the scripts' own.
 TEST_P(WorkingCopyTest, AnOperationSeesTheRecordAndChangesOnlyItsCopies) {
   for (const Case& c : kCases) {
     lua_.DoString(std::string("result = tostring(run(") + c.operation + ", function() return " +
