@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/art_generator/frame_art.h"
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sounds.h"
 
@@ -442,6 +443,7 @@ int main(int argc, char** argv) {
   MakeIcons();
   MakeUi();
   MakeSounds();
+  failures += art::MakeFrameArt(root);
   IMG_Quit();
   SDL_Quit();
   if (failures > 0) {
