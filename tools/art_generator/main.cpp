@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/art_generator/raster.h"
+#include "tools/art_generator/sdk_art.h"
 #include "tools/art_generator/sounds.h"
 
 namespace {
@@ -442,6 +443,7 @@ int main(int argc, char** argv) {
   MakeIcons();
   MakeUi();
   MakeSounds();
+  failures += art::MakeSdkArt(root);
   IMG_Quit();
   SDL_Quit();
   if (failures > 0) {
