@@ -79,6 +79,8 @@ void Image::Draw(DrawTarget& target, const Affine2& world) {
     const float v = 1 - (local.y - r.y) / r.height;
     return DrawVertex{world.Apply(local), {u, v}, c};
   };
+  // Unrotated rectangles go to the target as rectangles, which it may fill or copy directly.
+  const bool rectangles = KeepsRectangles(world);
   if (sliced() && sprite_ && (fill_ == Fill::Simple || fillAmount_ >= 1)) {
     const Slices s = Slice(r, *sprite_, borders_);
     std::vector<DrawVertex> v;
@@ -86,6 +88,12 @@ void Image::Draw(DrawTarget& target, const Affine2& world) {
     for (int row = 0; row < 3; ++row) {
       for (int col = 0; col < 3; ++col) {
         if (s.x[col + 1] <= s.x[col] || s.y[row + 1] <= s.y[row]) {
+          continue;
+        }
+        if (rectangles) {
+          const Rect cell{s.x[col], s.y[row], s.x[col + 1] - s.x[col], s.y[row + 1] - s.y[row]};
+          const Rect uv{s.u[col], s.v[row + 1], s.u[col + 1] - s.u[col], s.v[row] - s.v[row + 1]};
+          target.DrawRect(sprite_.get(), gray, MapRectangle(world, cell), uv, c);
           continue;
         }
         auto at = [&](int i, int j) {
@@ -96,10 +104,16 @@ void Image::Draw(DrawTarget& target, const Affine2& world) {
         v.insert(v.end(), {tl, tr, br, tl, br, bl});
       }
     }
-    target.DrawTriangles(sprite_.get(), gray, v.data(), static_cast<int>(v.size()));
+    if (!v.empty()) {
+      target.DrawTriangles(sprite_.get(), gray, v.data(), static_cast<int>(v.size()));
+    }
     return;
   }
   if (fill_ == Fill::Simple || fillAmount_ >= 1) {
+    if (rectangles) {
+      target.DrawRect(sprite_.get(), gray, MapRectangle(world, r), {0, 0, 1, 1}, c);
+      return;
+    }
     const Vec2 bl{r.x, r.y}, br{r.xMax(), r.y}, tl{r.x, r.yMax()}, tr{r.xMax(), r.yMax()};
     const DrawVertex v[6] = {vertex(tl), vertex(tr), vertex(br),
                              vertex(tl), vertex(br), vertex(bl)};

@@ -370,6 +370,11 @@ void Text::Draw(DrawTarget& target, const Affine2& world) {
   const float x0 = r.x + (r.width - bw) * static_cast<float>(column) / 2;
   const float yTop = r.yMax() - (r.height - bh) * static_cast<float>(row) / 2;
   const Color tint{1, 1, 1, c.a};
+  if (KeepsRectangles(world)) {
+    target.DrawRect(rendered_.get(), false, MapRectangle(world, {x0, yTop - bh, bw, bh}),
+                    {0, 0, 1, 1}, tint);
+    return;
+  }
   auto v = [&](float x, float y, float u, float vv) {
     return DrawVertex{world.Apply({x, y}), {u, vv}, tint};
   };

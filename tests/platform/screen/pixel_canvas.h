@@ -31,14 +31,21 @@ class PixelCanvas {
   SDL_Renderer* renderer() { return renderer_; }
   Vec2 size() const { return {static_cast<float>(surface_->w), static_cast<float>(surface_->h)}; }
 
-  // Clears to black and draws the tree through the given target (the usual one by default).
-  void Draw(DrawTarget* target = nullptr) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+  // Draws the tree through the given target (the usual one by default), clearing to black
+  // first as the stage does.
+  void Draw(SdlDrawTarget* target = nullptr) {
     SdlDrawTarget usual(renderer_, size(), size());
+    SdlDrawTarget& used = target != nullptr ? *target : usual;
+    used.ClearFirst({0, 0, 0, 1});
     tree_.Layout();
-    tree_.Draw(target != nullptr ? *target : usual);
+    tree_.Draw(used);
+    used.Finish();
     SDL_RenderFlush(renderer_);
+  }
+  // Paints every pixel one colour, bypassing the renderer.
+  void Paint(Uint8 r, Uint8 g, Uint8 b) {
+    SDL_RenderFlush(renderer_);
+    SDL_FillRect(surface_, nullptr, SDL_MapRGBA(surface_->format, r, g, b, 255));
   }
   std::array<int, 4> At(int x, int y) const {
     const auto* p = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4;
