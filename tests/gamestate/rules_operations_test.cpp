@@ -17,6 +17,8 @@ using protocol::Player;
 
 class RulesOperationsTest : public RulesFixture {};
 
+constexpr int32_t kTop = 2'147'483'647;
+
 TEST_F(RulesOperationsTest, UpgradePlantingTreePaysGoldAndSaplingsForTheNextLevel) {
   Player player;
   player.set_gold(1000);
@@ -687,6 +689,20 @@ INSTANTIATE_TEST_SUITE_P(Orders, RulesTutorialTest, ::testing::Bool(), [](const 
   return info.param ? "CompletionFirst" : "CompletionAfter";
 });
 
+// A won sapling on top of a full warehouse leaves the count at the top of its field.
+TEST_F(RulesSowTest, AWinOnAFullWarehouseStaysAtTheTop) {
+  Player player;
+  Stock(player, 1, kTop);
+  Load(player);
+  auto started = Handle(protocol::StartSow, protocol::StartSowReq());
+  ASSERT_EQ(started.code, 0) << started.msg;
+  ASSERT_EQ(started.As<protocol::StartSowResp>().fruit_type(), 1);
+  auto finished = Handle(protocol::FinishSow, Win(20));
+  ASSERT_EQ(finished.code, 0) << finished.msg;
+  EXPECT_EQ(finished.As<protocol::FinishSowResp>().items(0).tree().tree().num(), kTop);
+  EXPECT_EQ(Saved().warehouse().trees().at(1).num(), kTop);
+}
+
 TEST_F(RulesSowTest, AnActivityPuzzlePaidWithDiamondsCountsItsUse) {
   Player player;
   player.set_diamond(25);
@@ -743,8 +759,6 @@ struct AtTheTop {
   std::function<std::unique_ptr<google::protobuf::Message>()> request;
   std::function<int32_t(const Player&)> count;
 };
-
-constexpr int32_t kTop = 2'147'483'647;
 
 void TodaysShop(Player& p) {
   (*p.mutable_last_op_at())["refresh"] = RulesFixture::kDay;
