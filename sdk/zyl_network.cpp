@@ -60,7 +60,7 @@ platform::Node* ZylNetworkMono::Build(platform::Node* parent) {
   platform::Node* icon = kit::Place(content, "icon", kit::kTop, {0, -80}, {96, 96});
   kit::AddImage(icon, "offline")->SetRaycastTarget(false);
   mono->titleText =
-      kit::AddText(kit::Place(content, "titleText", kit::kTop, {0, -160}, {520, 56}), 38, kit::kInk);
+      kit::AddText(kit::Place(content, "titleText", kit::kTop, {0, -166}, {520, 76}), 38, kit::kInk);
   mono->infoText =
       kit::AddText(kit::Place(content, "infoText", kit::kCenter, {0, -70}, {520, 200}), 28,
                    kit::kMuted);

@@ -20,7 +20,7 @@ platform::Node* ZylSDKBase::BuildFrame(const std::string& sprite, float height, 
   platform::Node* frame = kit::Place(node(), "content", kit::kCenter, {0, 0}, {kFrameWidth, height});
   kit::AddImage(frame, sprite);
   if (withTitle) {
-    platform::Node* title = kit::Place(frame, "titleText", kit::kTop, {0, -62}, {440, 64});
+    platform::Node* title = kit::Place(frame, "titleText", kit::kTop, {0, -62}, {440, 76});
     titleText = kit::AddText(title, 38, kit::kInk);
   }
   return frame;

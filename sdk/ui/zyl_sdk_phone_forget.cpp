@@ -58,7 +58,7 @@ ZylSDKPhoneForget* ZylSDKPhoneForget::Build(platform::Node* root) {
   platform::Node* content = panel->BuildFrame("panel560", 560, true);
   panel->BuildBack(content);
   panel->phoneText = kit::AddText(
-      kit::Place(content, "phoneText", kit::kTop, {0, -136}, {560, 44}), 28, kit::kMuted);
+      kit::Place(content, "phoneText", kit::kTop, {0, -136}, {560, 56}), 28, kit::kMuted);
   panel->BuildCodeRow(content, {0, -226});
   panel->BuildPasswordRow(content, {0, -326}, 520);
   panel->loginBT = kit::AddButton(content, "loginBT", "button", kit::kBottom, {0, 96}, {400, 88},
