@@ -16,6 +16,7 @@
 #include "sdk/zyl_sdk.h"
 #include "sdk/zyl_sdk_http.h"
 #include "sdk/zyl_server.h"
+#include "sdk/zyl_setting.h"
 #include "sdk/zyl_tip.h"
 #include "sdk/zyl_translate.h"
 #include "tests/sdk/sdk_world.h"
@@ -548,6 +549,20 @@ TEST_F(ZylSDKTest, TheRealNameGateInTheChinaRegion) {
   Build(false);
   ZylSDK::InvokeLogin(true, 1, 2, "t");
   EXPECT_EQ(continued_, before + 3);
+}
+
+// The wake-up gives the configuration the login state's privacy answer before anything else,
+// so the device id reaches the guest account; without it every device asked as 32 "0".
+TEST(ZylSettingPrivacyTest, TheWakeUpGivesTheDeviceIdToTheGuestAccount) {
+  sdk_test::FakeHost host;
+  host.bridge->deviceId = "device-0042";
+  sdk::ZylConfig::SetPrivacyAgreedProvider(nullptr);
+  host.Reconfigure();  // something read the configuration before the wake-up
+  sdk::ZylSetting setting;
+  setting.setTargetFrameRate = [](int) {};
+  setting.Awake();
+  EXPECT_EQ(sdk::ZylConfig::UDID(), "device-0042" + std::string(21, '0'));
+  sdk::ZylConfig::SetPrivacyAgreedProvider(nullptr);
 }
 
 }  // namespace
