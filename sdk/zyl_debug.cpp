@@ -56,10 +56,9 @@ void ZylDebug::Start() {
   if (!folder.Delete(kFileName).ok()) {
     SdkLog::Error("删除日志文件失败:" + outpath_);
   }
-  hook_ = platform::EngineLog::AddHook(
-      [this](std::string_view text, std::string_view stack, platform::LogType type) {
-        Receive(text, stack, type);
-      });
+  hook_ =
+      platform::EngineLog::AddHook([this](std::string_view text, std::string_view stack,
+                                          platform::LogType type) { Receive(text, stack, type); });
   drawer_ = platform::DebugDraw::Add([this] { Draw(); });
 }
 

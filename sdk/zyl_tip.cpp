@@ -16,7 +16,7 @@ namespace sdk {
 namespace {
 
 constexpr float kToastAlpha = 200.0f / 255;
-constexpr float kToastShown = 1;    // seconds at full strength
+constexpr float kToastShown = 1;     // seconds at full strength
 constexpr float kToastFadeRate = 2;  // 1 / the fade's length
 
 platform::NodeRef& ViewRef() {

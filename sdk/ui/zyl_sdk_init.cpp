@@ -58,7 +58,8 @@ void ZylSDKInit::Show() {
       platform::UiTemplates::Register(ZylSDKLoginBT::kTemplate, ZylSDKLoginBT::Build);
     }
     for (ZylSDK::LoginType lt : ZylSDK::kLoginTypes) {
-      platform::Node* node = ZylStatic::InstantiateToParent(ZylSDKLoginBT::kTemplate, loginBTParent);
+      platform::Node* node =
+          ZylStatic::InstantiateToParent(ZylSDKLoginBT::kTemplate, loginBTParent);
       if (node == nullptr) {
         continue;
       }
@@ -100,7 +101,8 @@ void ZylSDKInit::Show() {
   startText->SetText(Tr("sdkLogin"));
   logoutBT->node()->SetActive(guest);
 
-  const float listHeight = std::max(kMinHeight, static_cast<float>(shown) * kButtonStep + kFixedHeight);
+  const float listHeight =
+      std::max(kMinHeight, static_cast<float>(shown) * kButtonStep + kFixedHeight);
   switch (ZylSDK::AccountTypeNow()) {
     case ZylSDK::AccountType::AccountGuest:
       guestIDText->node()->SetActive(true);
@@ -201,12 +203,12 @@ ZylSDKInit* ZylSDKInit::Build(platform::Node* root) {
   platform::Node* content = panel->BuildFrame("panel600", kMinHeight, false);
   panel->content_ = content;
 
-  panel->logoText = kit::AddText(kit::Place(content, "logoText", kit::kTop, {0, -50}, {600, 78}),
-                                 40, kit::kInk);
+  panel->logoText =
+      kit::AddText(kit::Place(content, "logoText", kit::kTop, {0, -50}, {600, 78}), 40, kit::kInk);
   panel->guestIDText = kit::AddText(
       kit::Place(content, "guestIDText", kit::kTop, {0, -104}, {600, 48}), 24, kit::kMuted);
-  panel->loginBTParent = kit::Place(content, "loginBTParent", kit::kTop, {0, -kListTop},
-                                    {440, 5 * kButtonStep});
+  panel->loginBTParent =
+      kit::Place(content, "loginBTParent", kit::kTop, {0, -kListTop}, {440, 5 * kButtonStep});
   panel->loginBTParent->SetPivot({0.5f, 1});
 
   // A full account: start, or switch to another account.
@@ -224,7 +226,8 @@ ZylSDKInit* ZylSDKInit::Build(platform::Node* root) {
   // The agreement: the tick box and the text with the two document links.
   panel->agreeBT = kit::AddButton(content, "agreeBT", "tickBox", kit::kBottom, {-262, 54}, {48, 48},
                                   "", 0, nullptr);
-  panel->agreeImage = kit::Place(panel->agreeBT->node(), "agreeImage", kit::kCenter, {0, 0}, {48, 48});
+  panel->agreeImage =
+      kit::Place(panel->agreeBT->node(), "agreeImage", kit::kCenter, {0, 0}, {48, 48});
   kit::AddImage(panel->agreeImage, "tick")->SetRaycastTarget(false);
   platform::Node* agree = kit::Place(content, "agreeText", kit::kBottom, {28, 54}, {500, 92});
   panel->agreeText = agree->AddComponent<ZylLinkText>();

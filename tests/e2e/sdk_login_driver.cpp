@@ -115,9 +115,8 @@ std::optional<std::string> Resolve(const std::string& text, const DriverOptions&
   if (colon == std::string::npos) {
     return std::nullopt;
   }
-  const auto code = testing_support::StoredVerificationCode(options.serversData,
-                                                            body.substr(0, colon),
-                                                            body.substr(colon + 1));
+  const auto code = testing_support::StoredVerificationCode(
+      options.serversData, body.substr(0, colon), body.substr(colon + 1));
   if (!code) {
     return std::nullopt;
   }

@@ -65,13 +65,21 @@ class SdkLoginEndToEndTest : public testing::Test {
 
   // One run of the driver on the client's data folder.
   DriverRun Drive(const std::string& script, const std::vector<std::string>& typing,
-            const std::vector<std::string>& extra, const std::string& locale = "en_US.UTF-8") {
+                  const std::vector<std::string>& extra,
+                  const std::string& locale = "en_US.UTF-8") {
     const auto file = dir_.path() / ("script" + std::to_string(++runs_) + ".txt");
     std::ofstream(file) << script;
-    std::vector<std::string> argv = {SDK_LOGIN_DRIVER, "--data", clientDir().string(),
-                                     "--servers", servers_->url(), "--servers-data",
-                                     serversDir().string(), "--input", file.string(),
-                                     "--frames", "3000"};
+    std::vector<std::string> argv = {SDK_LOGIN_DRIVER,
+                                     "--data",
+                                     clientDir().string(),
+                                     "--servers",
+                                     servers_->url(),
+                                     "--servers-data",
+                                     serversDir().string(),
+                                     "--input",
+                                     file.string(),
+                                     "--frames",
+                                     "3000"};
     for (const std::string& text : typing) {
       argv.push_back("--type");
       argv.push_back(text);
@@ -133,10 +141,9 @@ class SdkLoginEndToEndTest : public testing::Test {
     ASSERT_TRUE(code);
     EXPECT_EQ(sent->body.find(std::to_string(*code)), std::string::npos)
         << "the code is never in a reply";
-    auto made = Post("/register/email", {{"email", address},
-                                         {"code", *code},
-                                         {"password", password},
-                                         {"module", "sorrelgrove"}});
+    auto made = Post(
+        "/register/email",
+        {{"email", address}, {"code", *code}, {"password", password}, {"module", "sorrelgrove"}});
     ASSERT_TRUE(made);
     EXPECT_EQ(nlohmann::json::parse(made->body)["code"], 0) << made->body;
   }
@@ -156,8 +163,8 @@ constexpr int kEnglish = 1;
 constexpr int kChinese = 2;
 
 TEST_F(SdkLoginEndToEndTest, AGuestLogsInAndIsStored) {
-  const DriverRun run = Drive("await @ZylSDKInit/content/guestBT 1000\n2 tap @guestBT\n", {},
-                        {"--quit-on-login"});
+  const DriverRun run =
+      Drive("await @ZylSDKInit/content/guestBT 1000\n2 tap @guestBT\n", {}, {"--quit-on-login"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.Count("continued"), 1) << run.output;
   const Stored guest = State();
@@ -226,19 +233,18 @@ TEST_F(SdkLoginEndToEndTest, AWrongPasswordIsRefusedWithItsNoticeAndTheRightOneL
       "await @ZylSDKPhoneLogin/content/passwordInput 1000\n"
       "2 tap @ZylSDKPhoneLogin/content/passwordInput\n"
       "6 tap @ZylSDKPhoneLogin/content/loginBT\n";
-  const DriverRun wrong = Drive(toEmailLogin,
-                          {"emailInput=" + address, "ZylSDKPhoneLogin/content/passwordInput=oops"},
-                          {"--quit-on-toast", "WCodeLoginFail"});
+  const DriverRun wrong =
+      Drive(toEmailLogin, {"emailInput=" + address, "ZylSDKPhoneLogin/content/passwordInput=oops"},
+            {"--quit-on-toast", "WCodeLoginFail"});
   ASSERT_EQ(wrong.exitCode, 0) << wrong.output;
   EXPECT_EQ(wrong.Count("toast: " + TableText("WCodeLoginFail", kEnglish)), 1) << wrong.output;
   EXPECT_EQ(wrong.Count("continued"), 0);
   EXPECT_EQ(State().token, "") << "no login";
   EXPECT_EQ(State().account, "");
 
-  const DriverRun right = Drive(toEmailLogin,
-                          {"emailInput=" + address,
-                           "ZylSDKPhoneLogin/content/passwordInput=right-pass"},
-                          {"--quit-on-login"});
+  const DriverRun right = Drive(
+      toEmailLogin, {"emailInput=" + address, "ZylSDKPhoneLogin/content/passwordInput=right-pass"},
+      {"--quit-on-login"});
   ASSERT_EQ(right.exitCode, 0) << right.output;
   EXPECT_EQ(right.Count("continued"), 1) << right.output;
   const Stored account = State();

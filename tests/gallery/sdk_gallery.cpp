@@ -116,9 +116,9 @@ TEST_P(Gallery, SdkLoadingWithConnectionText) {
 
 TEST_P(Gallery, SdkToastAndDialog) {
   game::ShowStartScene(canvas());
-  sdk::ZylTip::ShowTip(sdk::ZylTranslate::Translate("sdkAccountSwitchTip"),
-                       sdk::ZylTranslate::Translate("sdkOK"), [] {},
-                       sdk::ZylTranslate::Translate("sdkCancel"), [] {});
+  sdk::ZylTip::ShowTip(
+      sdk::ZylTranslate::Translate("sdkAccountSwitchTip"), sdk::ZylTranslate::Translate("sdkOK"),
+      [] {}, sdk::ZylTranslate::Translate("sdkCancel"), [] {});
   sdk::ZylTip::ShowTipLite(sdk::ZylTranslate::Translate("sdkNetworkError"));
   Shoot("sdk_tips");
 }
