@@ -15,6 +15,7 @@
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sdk_art.h"
 #include "tools/art_generator/sounds.h"
+#include "tools/art_generator/title_art.h"
 
 namespace {
 
@@ -446,6 +447,7 @@ int main(int argc, char** argv) {
   MakeSounds();
   failures += art::MakeFrameArt(root);
   failures += art::MakeSdkArt(root);
+  failures += art::MakeTitleArt(root);
   IMG_Quit();
   SDL_Quit();
   if (failures > 0) {
