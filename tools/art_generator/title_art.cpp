@@ -304,7 +304,7 @@ void Plates() {
   prompt.RoundRect(30, 10, 500, 22, 11, {1, 1, 1, 0.12f});
   Save(prompt, "promptPlate");
   Canvas notice(700, 160);
-  notice.RoundRect(0, 0, 700, 160, 28, {0, 0, 0, 0.4f});
+  notice.RoundRect(0, 0, 700, 160, 28, {0.16f, 0.1f, 0.06f, 0.7f});
   Save(notice, "noticePlate");
 }
 

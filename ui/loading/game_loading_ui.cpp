@@ -31,8 +31,8 @@ constexpr const char* kTitleArt[] = {"En", "Zh_Hans", "Zh_Hant", "En", "En", "Th
 const Vec2 kTitleSize{900, 420};
 const Vec2 kPromptSize{560, 100};
 const Vec2 kPromptPosition{0, -330};
-const Vec2 kNoticeSize{700, 160};
-const Vec2 kNoticePosition{0, -560};
+const Vec2 kNoticeSize{700, 210};
+const Vec2 kNoticePosition{0, -520};
 constexpr int kPromptFontSize = 40;
 constexpr int kNoticeFontSize = 24;
 constexpr int kVersionFontSize = 22;
