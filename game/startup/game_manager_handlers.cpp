@@ -5,7 +5,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "backend/api/api.h"
@@ -50,12 +49,15 @@ void OkTip(const std::string& content) {
   ui::GlobalTips::addTip(content, Tr("OK"), nullptr, true);
 }
 
-// The payload of a notice, decoded.
+// The payload of a notice, decoded. One that cannot be decoded never will be: it is logged and
+// dropped, since a handler that failed would leave it queued, taken again every frame ahead of
+// every notice behind it.
 template <class Message>
-Message Decode(const protocol::Notify& notify) {
+std::optional<Message> Decode(const protocol::Notify& notify) {
   Message message;
   if (!message.ParseFromString(notify.data())) {
-    throw std::runtime_error("通知" + std::to_string(notify.type()) + "的内容无法解析");
+    EngineLog::Error("通知" + std::to_string(notify.type()) + "的内容无法解析，已丢弃");
+    return std::nullopt;
   }
   return message;
 }
@@ -232,7 +234,11 @@ void GameManager::HandleStatisticValueChanged(const std::string&, int32_t) {}
 // ---- notices
 
 void GameManager::HandleEmailNotify(const protocol::Notify& notify) {
-  protocol::Email email = Decode<protocol::Email>(notify);
+  std::optional<protocol::Email> decoded = Decode<protocol::Email>(notify);
+  if (!decoded) {
+    return;
+  }
+  protocol::Email& email = *decoded;
   if (backend::EmailState::IsEmailDeleted(email.id())) {
     EngineLog::Log("邮件已删除，不再重复处理");
     return;
@@ -247,7 +253,11 @@ void GameManager::HandleEmailNotify(const protocol::Notify& notify) {
 }
 
 void GameManager::HandleForbiddenLoginNotify(const protocol::Notify& notify) {
-  const auto ban = Decode<protocol::ForbiddenLogin>(notify);
+  const std::optional<protocol::ForbiddenLogin> decoded = Decode<protocol::ForbiddenLogin>(notify);
+  if (!decoded) {
+    return;
+  }
+  const protocol::ForbiddenLogin& ban = *decoded;
   if (backend::Api::IsNotifyHandled(notify.type(), ban.id())) {
     EngineLog::Log("封号通知已处理过，不再重复处理");
     return;
@@ -272,10 +282,13 @@ void GameManager::HandleForbiddenLoginNotify(const protocol::Notify& notify) {
 }
 
 void GameManager::HandleAdsRewardNotify(const protocol::Notify& notify) {
-  const auto reward = Decode<protocol::AdsRewardInfo>(notify);
+  const std::optional<protocol::AdsRewardInfo> reward = Decode<protocol::AdsRewardInfo>(notify);
+  if (!reward) {
+    return;
+  }
   const int32_t type = notify.type();
   // The store keeps notice ids as 64-bit numbers: the task id keeps its bits.
-  const auto taskId = static_cast<int64_t>(reward.task_id());
+  const auto taskId = static_cast<int64_t>(reward->task_id());
   if (backend::Api::IsNotifyHandled(type, taskId)) {
     EngineLog::Log("广告通知已处理过，不再重复处理");
     return;
