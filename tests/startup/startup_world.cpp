@@ -33,6 +33,7 @@
 #include "sdk/zyl_server.h"
 #include "standin/servers/game_server.h"
 #include "standin/servers/services_store.h"
+#include "tests/support/free_port.h"
 #include "tests/support/rule_scripts.h"
 #include "ui/framework/global_tips.h"
 #include "ui/framework/global_ui.h"
@@ -116,9 +117,14 @@ void StartupWorld::TearDown() {
 void StartupWorld::StartServers() {
   standin::ServersApp::Options options;
   options.dataDir = server_.path();
-  options.port = 0;
+  // A port of our own, so that the gateway's answer (the next port) is the game server's.
   std::string error;
-  ASSERT_TRUE(servers_.Start(options, &error)) << error;
+  bool started = false;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    options.port = testing_support::FreeLoopbackPort();
+    started = servers_.Start(options, &error);
+  }
+  ASSERT_TRUE(started) << error;
   const std::optional<standin::Account> guest = servers_.Store().CreateGuest("device-of-test");
   ASSERT_TRUE(guest.has_value());
   uid_ = guest->userId;
