@@ -99,6 +99,8 @@ bool GameServer::Start(const Options& options, std::string* error) {
   http_->set_read_timeout(10, 0);
   http_->set_write_timeout(10, 0);
   http_->set_keep_alive_timeout(1);
+  // Each answer goes out as it is written, not after the client's delayed acknowledgement.
+  http_->set_tcp_nodelay(true);
   http_->Post("/",
               [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
   port_ = options_.port == 0

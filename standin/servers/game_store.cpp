@@ -103,4 +103,9 @@ std::vector<std::pair<int32_t, std::string>> GameStore::TakeNotices(uint32_t pid
   return notices;
 }
 
+int64_t GameStore::StatementsPrepared() {
+  std::lock_guard lock(mutex_);
+  return db_->StatementsPrepared();
+}
+
 }  // namespace standin

@@ -45,6 +45,9 @@ class GameStore {
   // The player's queued notices, oldest first; they are handed out once.
   std::vector<std::pair<int32_t, std::string>> TakeNotices(uint32_t pid);
 
+  // Statements the store has prepared so far.
+  int64_t StatementsPrepared();
+
  private:
   explicit GameStore(std::unique_ptr<SqliteDb> db) : db_(std::move(db)) {}
   std::mutex mutex_;

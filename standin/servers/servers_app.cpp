@@ -37,6 +37,8 @@ bool ServersApp::Start(const Options& options, std::string* error) {
   http_->set_read_timeout(10, 0);
   http_->set_write_timeout(10, 0);
   http_->set_keep_alive_timeout(1);
+  // Each answer goes out as it is written, not after the client's delayed acknowledgement.
+  http_->set_tcp_nodelay(true);
   port_ = options.port == 0 ? http_->bind_to_any_port("127.0.0.1")
                             : (http_->bind_to_port("127.0.0.1", options.port) ? options.port : -1);
   if (port_ <= 0) {
