@@ -29,6 +29,7 @@ void BM_UploadTenThousand(benchmark::State& state) {
   standin::ServersApp::Options options;
   options.dataDir = serverDir;
   options.port = 0;
+  options.clock = [] { return int64_t{1'800'000'000'000}; };  // the operations' own epoch
   std::string error;
   if (!servers.Start(options, &error)) {
     state.SkipWithError(error.c_str());

@@ -7,6 +7,7 @@
 
 #include "protocol/player_db_data.pb.h"
 #include "protocol/system.pb.h"
+#include "standin/servers/game_authority.h"
 #include "standin/servers/game_rules.h"
 #include "standin/servers/game_store.h"
 #include "standin/servers/game_tls.h"
@@ -173,6 +174,7 @@ void GameServer::Login(uint32_t pid, const std::string& data, httplib::Response&
   if (!stored) {
     player.lastDeviceId = deviceId;
   }
+  store_->PushOpenMailAgain(pid);
   if (!store_->Commit(pid, player, {})) {
     res.status = 500;
     res.set_content("store failure", "text/plain");
@@ -194,6 +196,8 @@ void GameServer::Upload(uint32_t pid, const std::string& body, httplib::Response
   int32_t code = 0;
   std::string msg;
   std::vector<GameOp> accepted;
+  OperationAuthority authority(*store_, pid, player.lastTimestamp, Now(),
+                               options_.clockAllowanceMs);
   if (GameRules::Outcome loaded = rules_->LoadPlayer(pid, player.record); loaded.code != 0) {
     code = loaded.code;
     msg = loaded.msg;
@@ -219,6 +223,11 @@ void GameServer::Upload(uint32_t pid, const std::string& body, httplib::Response
             std::to_string(item.seq_id());
       break;
     }
+    if (std::optional<OperationAuthority::Refusal> refusal = authority.Check(item)) {
+      code = refusal->code;
+      msg = refusal->msg;
+      break;
+    }
     GameRules::Outcome outcome = rules_->Handle(pid, item.msg_id(), item.data(), item.timestamp());
     // Check sum 0: the client ran no rules before sending (a server-first operation).
     if (outcome.code == 0 && item.check_sum() != 0 && outcome.checkSum != item.check_sum()) {
@@ -235,10 +244,12 @@ void GameServer::Upload(uint32_t pid, const std::string& body, httplib::Response
       msg = outcome.msg;
       break;
     }
+    authority.Accept(item);
     accepted.push_back(
         {item.seq_id(), item.msg_id(), item.timestamp(), item.check_sum(), item.data()});
     player.seqId = item.seq_id();
   }
+  player.lastTimestamp = authority.LastTimestamp();
   if (!accepted.empty()) {
     std::optional<std::string> record = rules_->Export(pid);
     protocol::Player decoded;
@@ -252,7 +263,7 @@ void GameServer::Upload(uint32_t pid, const std::string& body, httplib::Response
     player.record = decoded.SerializeAsString();
   }
   rules_->Release(pid);
-  if (!store_->Commit(pid, player, accepted)) {
+  if (!store_->Commit(pid, player, accepted, authority.Changes())) {
     res.status = 500;
     res.set_content("store failure", "text/plain");
     return;

@@ -33,6 +33,7 @@ class GameServer {
       std::function<std::optional<uint32_t>(uint32_t uid, const std::string& token)>;
 
   static constexpr int32_t kCheckSumMismatch = 10004;
+  static constexpr int64_t kClockAllowanceMs = 60'000;
 
   struct Options {
     std::filesystem::path dataDir;
@@ -41,6 +42,9 @@ class GameServer {
     size_t maxRequestBytes = 1u << 20;
     Authenticator authenticate;
     std::function<int64_t()> clock;  // server ms since 1970; the system clock when empty
+    // How far ahead of the server's clock an operation may be dated (the client's clock follows
+    // the server's, so only drift needs room).
+    int64_t clockAllowanceMs = kClockAllowanceMs;
   };
 
   GameServer();

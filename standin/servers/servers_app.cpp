@@ -6,6 +6,7 @@
 
 #include "standin/servers/download_host.h"
 #include "standin/servers/game_server.h"
+#include "standin/servers/game_store.h"
 #include "standin/servers/services_server.h"
 #include "standin/servers/services_store.h"
 
@@ -49,6 +50,12 @@ bool ServersApp::Start(const Options& options, std::string* error) {
   ServicesOptions services;
   services.gatewayPort = port_ + 1;
   services.webBase = BaseUrl();
+  services.sendGift = [this](uint32_t playerId, const std::string& content) {
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    return game_ && game_->Store().SendMail(playerId, 0, "gift", content, now).has_value();
+  };
   RegisterServicesRoutes(*http_, *store_, services);
   RegisterConfigHostRoutes(*http_, options.dataDir.string());
   downloads_->Register(*http_);
@@ -70,6 +77,7 @@ bool ServersApp::StartGame(const Options& options, std::string* error) {
   game.rulesDir =
       options.rulesDir.empty() ? std::filesystem::path(FARM_RULES_DIR) : options.rulesDir;
   game.port = options.port == 0 ? 0 : port_ + 1;
+  game.clock = options.clock;
   game.authenticate = [store = store_.get()](uint32_t uid,
                                              const std::string& token) -> std::optional<uint32_t> {
     if (!store->CheckToken(uid, token)) {

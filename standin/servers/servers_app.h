@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,6 +29,9 @@ class ServersApp {
     // The rule scripts the game server runs and the download host publishes; the source
     // tree's if empty.
     std::filesystem::path rulesDir;
+    // The game server's clock, ms since 1970; the system clock when empty (tests that date
+    // operations by a clock of their own give it here).
+    std::function<int64_t()> clock;
   };
 
   ServersApp();

@@ -117,9 +117,20 @@ void RegisterFeatureRoutes(httplib::Server& server, ServicesStore& store, const 
               Reply(res, kOk, Json{{"news", list}});
             });
   AuthedPost(server, store, api + "/cdkey/exchange",
-             [s](uint32_t uid, const Json& body, httplib::Response& res) {
+             [s, options](uint32_t uid, const Json& body, httplib::Response& res) {
                auto cdkey = TextField(body, "cdkey", 64);
-               Reply(res, cdkey ? s->ExchangeCDKey(uid, *cdkey) : kParamError);
+               if (!cdkey) {
+                 return Reply(res, kParamError);
+               }
+               std::string gift;
+               const int32_t code = s->ExchangeCDKey(uid, *cdkey, &gift);
+               if (code != kOk || gift.empty()) {
+                 return Reply(res, code);
+               }
+               auto account = s->FindAccount(uid);
+               const bool sent =
+                   account && options.sendGift && options.sendGift(account->playerId, gift);
+               Reply(res, sent ? kOk : kUnknown);
              });
   AuthedPost(server, store, api + "/rna",
              [s](uint32_t uid, const Json& body, httplib::Response& res) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "standin/servers/services_store.h"
@@ -20,6 +21,8 @@ struct ServicesOptions {
   std::string gatewayHost = "127.0.0.1";
   int gatewayPort = 20002;  // the game server beside the services server
   std::string webBase;      // base URL of the web host, for the chat-group links
+  // Sends the mail of an exchanged gift code to the player; false when it cannot.
+  std::function<bool(uint32_t playerId, const std::string& content)> sendGift;
 };
 
 void RegisterServicesRoutes(httplib::Server& server, ServicesStore& store,

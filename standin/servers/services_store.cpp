@@ -47,6 +47,12 @@ const char* kAccountColumns =
     "user_id, is_guest, device_id, mobile, email, password_hash, wechat_openid, google_id, "
     "google_name, google_email, facebook_id, facebook_name, module, name";
 
+// The welcome code's gift: the 50 diamonds the gift panel shows.
+constexpr const char* kWelcomeGift =
+    R"({"objects":[{"type":1,"subtype":2,"num":50}],)"
+    R"("title":{"En":"Your gift","Zh_Hans":"你的礼包"},)"
+    R"("content":{"En":"Thank you for playing!","Zh_Hans":"感谢你的游玩！"}})";
+
 const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS accounts (user_id INTEGER PRIMARY KEY AUTOINCREMENT, "
     "is_guest INTEGER NOT NULL, device_id TEXT, mobile TEXT UNIQUE, email TEXT UNIQUE, "
@@ -118,6 +124,10 @@ bool ServicesStore::CreateSchema(std::string* error) {
       return false;
     }
   }
+  if (!db_->AddColumnIfMissing("cdkeys", "mail", "TEXT")) {
+    *error = db_->LastError();
+    return false;
+  }
   // What a fresh server publishes; edit the tables to change it.
   auto rows = db_->Query("SELECT COUNT(*) FROM zones");
   if (rows && AsInt((*rows)[0][0]) == 0) {
@@ -125,7 +135,8 @@ bool ServicesStore::CreateSchema(std::string* error) {
     db_->Exec("INSERT INTO zones VALUES ('FormalGlobal', 1), ('FormalCn', 1)");
     db_->Exec("INSERT INTO activities VALUES (?, ?, 101)", {now - 3600, now + 7 * 86400});
     db_->Exec("INSERT INTO sensitive_words VALUES ('badword'), ('脏话')");
-    db_->Exec("INSERT INTO cdkeys VALUES ('WELCOME2026')");
+    db_->Exec("INSERT INTO cdkeys (cdkey, mail) VALUES ('WELCOME2026', ?)",
+              {std::string(kWelcomeGift)});
     db_->Exec(
         "INSERT INTO news VALUES (1, ?, ?, ?, 1, ?, ?)",
         {now, now - 3600, now + 30 * 86400,
@@ -300,21 +311,26 @@ bool ServicesStore::TakeCode(const std::string& address, const std::string& usag
   return true;
 }
 
-int32_t ServicesStore::ExchangeCDKey(uint32_t userId, const std::string& cdkey) {
+int32_t ServicesStore::ExchangeCDKey(uint32_t userId, const std::string& cdkey,
+                                     std::string* giftMail) {
   std::lock_guard lock(mutex_);
-  auto rows = db_->Query("SELECT 1 FROM cdkeys WHERE cdkey = ?", {cdkey});
+  auto rows = db_->Query("SELECT mail FROM cdkeys WHERE cdkey = ?", {cdkey});
   if (!rows || rows->empty()) {
     return 136;
   }
   if (!db_->Exec("INSERT INTO cdkey_uses VALUES (?, ?)", {cdkey, static_cast<int64_t>(userId)})) {
     return 137;
   }
+  *giftMail = AsText((*rows)[0][0]);
   return 0;
 }
 
-void ServicesStore::AddCDKey(const std::string& cdkey) {
+void ServicesStore::AddCDKey(const std::string& cdkey, const std::string& giftMail) {
   std::lock_guard lock(mutex_);
-  db_->Exec("INSERT OR IGNORE INTO cdkeys VALUES (?)", {cdkey});
+  db_->Exec(
+      "INSERT INTO cdkeys (cdkey, mail) VALUES (?, ?) ON CONFLICT (cdkey) DO UPDATE SET "
+      "mail = excluded.mail",
+      {cdkey, giftMail.empty() ? DbValue(nullptr) : DbValue(giftMail)});
 }
 
 void ServicesStore::SetRealName(uint32_t userId, const std::string& idNumber,

@@ -68,9 +68,12 @@ class ServicesStore {
   bool TakeCode(const std::string& address, const std::string& usage, int64_t code);
 
   // ---- features
-  // 0 success, else the result code (136 invalid, 137 used).
-  int32_t ExchangeCDKey(uint32_t userId, const std::string& cdkey);
-  void AddCDKey(const std::string& cdkey);
+  // 0 success, else the result code (136 invalid, 137 used). On success *giftMail is the
+  // content of the mail that brings the gift (empty when the code brings none).
+  int32_t ExchangeCDKey(uint32_t userId, const std::string& cdkey, std::string* giftMail);
+  // A gift code, each account may exchange it once; giftMail is the content text of the mail
+  // the game server then sends (the game's mail format), or empty. Replaces the code's mail.
+  void AddCDKey(const std::string& cdkey, const std::string& giftMail = "");
   void SetRealName(uint32_t userId, const std::string& idNumber, const std::string& realName);
   std::optional<std::pair<std::string, std::string>> RealName(uint32_t userId);
   std::vector<std::string> SensitiveWords();

@@ -112,6 +112,20 @@ bool SqliteDb::Exec(const std::string& sql, const std::vector<DbValue>& params) 
   return Query(sql, params).has_value();
 }
 
+bool SqliteDb::AddColumnIfMissing(const std::string& table, const std::string& column,
+                                  const std::string& declaration) {
+  auto columns = Query("SELECT name FROM pragma_table_info(?)", {table});
+  if (!columns) {
+    return false;
+  }
+  for (const DbRow& row : *columns) {
+    if (AsText(row[0]) == column) {
+      return true;
+    }
+  }
+  return Exec("ALTER TABLE " + table + " ADD COLUMN " + column + " " + declaration);
+}
+
 int64_t SqliteDb::LastInsertId() const {
   return sqlite3_last_insert_rowid(db_);
 }

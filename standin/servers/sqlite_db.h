@@ -32,6 +32,10 @@ class SqliteDb {
   // Runs a query and returns its rows; nullopt on failure.
   std::optional<std::vector<DbRow>> Query(const std::string& sql,
                                           const std::vector<DbValue>& params = {});
+  // Adds a column that a file of an older version lacks; table, column and declaration are the
+  // caller's fixed texts.
+  bool AddColumnIfMissing(const std::string& table, const std::string& column,
+                          const std::string& declaration);
   int64_t LastInsertId() const;
   int Changes() const;
   const std::string& LastError() const { return error_; }
