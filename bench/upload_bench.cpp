@@ -37,7 +37,7 @@ void BM_UploadTenThousand(benchmark::State& state) {
   }
   road_bench::Client client(std::filesystem::temp_directory_path());
   std::atomic<int> batches{0};
-  servers.Game().SetObserver([&batches](const httplib::Request&) { ++batches; });
+  servers.Game().SetObserver([&batches](const standin::HttpRequest&) { ++batches; });
   int64_t drained = 0;
   for (auto _ : state) {
     state.PauseTiming();

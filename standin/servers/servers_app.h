@@ -1,15 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
-namespace httplib {
-class Server;
-}
+#include "standin/servers/http_server.h"
 
 namespace standin {
 
@@ -26,12 +24,17 @@ class ServersApp {
     std::filesystem::path dataDir;
     int port = 20001;  // 0: any free port (tests)
     size_t maxRequestBytes = 64 * 1024;
+    size_t gameMaxRequestBytes = 1u << 20;  // an upload batch
     // The rule scripts the game server runs and the download host publishes; the source
     // tree's if empty.
     std::filesystem::path rulesDir;
     // The game server's clock, ms since 1970; the system clock when empty (tests that date
     // operations by a clock of their own give it here).
     std::function<int64_t()> clock;
+    // What a connection may take of either port (the body limits are each server's own).
+    HttpLimits http;
+    // The replay time of one upload batch on the game server.
+    std::chrono::milliseconds batchBudget{2000};
   };
 
   ServersApp();
@@ -39,7 +42,7 @@ class ServersApp {
   ServersApp(const ServersApp&) = delete;
   ServersApp& operator=(const ServersApp&) = delete;
 
-  // Opens the state, binds and listens on its own thread; false with *error set on failure.
+  // Opens the state, binds and listens on threads of its own; false with *error set on failure.
   bool Start(const Options& options, std::string* error);
   void Stop();
   int Port() const { return port_; }
@@ -54,8 +57,7 @@ class ServersApp {
   std::unique_ptr<ServicesStore> store_;
   std::unique_ptr<DownloadHost> downloads_;
   std::unique_ptr<GameServer> game_;
-  std::unique_ptr<httplib::Server> http_;
-  std::thread thread_;
+  std::unique_ptr<HttpServer> http_;
   int port_ = 0;
 };
 

@@ -5,12 +5,10 @@
 #include <optional>
 #include <string>
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
-
 namespace standin {
+
+struct HttpRequest;
+struct HttpResponse;
 
 using Json = nlohmann::ordered_json;
 
@@ -38,10 +36,10 @@ enum Code : int32_t {
   kGoogleBound = 149,
 };
 
-void Reply(httplib::Response& res, int32_t code, const Json& data = nullptr);
+void Reply(HttpResponse& res, int32_t code, const Json& data = nullptr);
 
 // The JSON object of a POST body, or nullopt (a kParamError reply is then sent).
-std::optional<Json> BodyObject(const httplib::Request& req, httplib::Response& res);
+std::optional<Json> BodyObject(const HttpRequest& req, HttpResponse& res);
 // A string field of at most maxSize bytes, or nullopt.
 std::optional<std::string> TextField(const Json& body, const char* key, size_t maxSize = 256);
 std::optional<int64_t> IntField(const Json& body, const char* key);

@@ -6,11 +6,9 @@
 
 #include "standin/servers/services_store.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace standin {
+
+class HttpRouter;
 
 // The services server: the API under "/api/" + the short module name, every reply the envelope
 // {"code", "msg", "data"}, and the short links under "/d/". Calls that act for an account need
@@ -25,11 +23,11 @@ struct ServicesOptions {
   std::function<bool(uint32_t playerId, const std::string& content)> sendGift;
 };
 
-void RegisterServicesRoutes(httplib::Server& server, ServicesStore& store,
+void RegisterServicesRoutes(HttpRouter& server, ServicesStore& store,
                             const ServicesOptions& options);
 
 // The configuration host: GET /{bundle}/{channel}/review.json from
 // DIR/config/{bundle}/{channel}/review.json (names of letters, digits, ".", "_" and "-" only).
-void RegisterConfigHostRoutes(httplib::Server& server, const std::string& dataDir);
+void RegisterConfigHostRoutes(HttpRouter& server, const std::string& dataDir);
 
 }  // namespace standin

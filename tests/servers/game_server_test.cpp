@@ -1,5 +1,6 @@
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "standin/servers/game_server.h"
 #include "standin/servers/game_store.h"
@@ -61,6 +62,62 @@ TEST_F(GameServerTest, BatchesReuseThePreparedStatements) {
   }
   EXPECT_EQ(app_.Game().Store().StatementsPrepared(), prepared);
   EXPECT_EQ(app_.Game().Store().Player(player.pid)->seqId, 101u);
+}
+
+}  // namespace
+
+namespace {
+
+// A player whose batch is long does not stall the others, and the long batch is cut at the
+// server's time budget: the answer accepts what was replayed, the rest comes with the next one.
+class GameServerParallelTest : public servers_test::ServersFixture {
+ protected:
+  void SetUp() override {
+    standin::ServersApp::Options options;
+    options.batchBudget = std::chrono::milliseconds(1000);
+    options.gameMaxRequestBytes = 16u << 20;  // room for a batch that takes seconds
+    StartServers(options);
+  }
+};
+
+TEST_F(GameServerParallelTest, OnePlayersLongBatchStallsNobodyAndIsCutAtTheBudget) {
+  const servers_test::Player heavy = NewPlayer("device-heavy");
+  const servers_test::Player light = NewPlayer("device-light");
+  constexpr uint32_t kOps = 300000;
+  std::vector<Op> ops;
+  const int64_t now = NowMs();
+  for (uint32_t i = 1; i <= kOps; ++i) {
+    ops.push_back(Echo(i, now));
+  }
+  const std::string body = UploadBody(ops);
+  servers_test::Answer heavyAnswer;
+  Clock::duration heavyTook{};
+  std::thread sender([&] {
+    auto client = GameClient();
+    const auto start = Clock::now();
+    heavyAnswer = Post(*client, heavy, body);
+    heavyTook = Clock::now() - start;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the heavy batch is replaying
+  const auto start = Clock::now();
+  const servers_test::Answer lightAnswer = Upload(light, {Echo(1, now)});
+  const auto lightTook = Clock::now() - start;
+  sender.join();
+  EXPECT_EQ(lightAnswer.resp.code(), 0);
+  EXPECT_LT(lightTook, std::chrono::milliseconds(500))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(lightTook).count() << " ms";
+  ASSERT_EQ(heavyAnswer.status, 200);
+  EXPECT_EQ(heavyAnswer.resp.code(), 0);
+  const uint32_t accepted = heavyAnswer.resp.seq_id();
+  EXPECT_GT(accepted, 0u);
+  EXPECT_LT(accepted, kOps);
+  EXPECT_LT(heavyTook, std::chrono::milliseconds(3000))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(heavyTook).count() << " ms";
+  // The client sends the rest again; the server goes on where it stopped.
+  const servers_test::Answer next =
+      Upload(heavy, std::vector<Op>(ops.begin() + accepted, ops.begin() + accepted + 100));
+  EXPECT_EQ(next.resp.code(), 0);
+  EXPECT_EQ(next.resp.seq_id(), accepted + 100);
 }
 
 }  // namespace
