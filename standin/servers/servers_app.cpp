@@ -24,7 +24,7 @@ std::string ServersApp::BaseUrl() const {
 bool ServersApp::Start(const Options& options, std::string* error) {
   std::error_code ignored;
   std::filesystem::create_directories(options.dataDir, ignored);
-  store_ = ServicesStore::Open(options.dataDir, error);
+  store_ = ServicesStore::Open(options.dataDir, error, options.services);
   if (!store_) {
     return false;
   }
@@ -39,6 +39,8 @@ bool ServersApp::Start(const Options& options, std::string* error) {
   HttpRouter router;
   ServicesOptions services;
   services.gatewayPort = game_->Port();
+  services.codesPerPeer = options.codesPerPeer;
+  services.guestsPerPeer = options.guestsPerPeer;
   services.sendGift = [this](uint32_t playerId, const std::string& content) {
     const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch())

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "standin/servers/http_server.h"
+#include "standin/servers/services_store.h"
 
 namespace standin {
 
 class DownloadHost;
 class GameServer;
-class ServicesStore;
 
 // The stand-in servers of one run on loopback: the services server, the configuration host and
 // the download host on http://127.0.0.1:port/, and the game server on https://127.0.0.1:port+1/
@@ -35,6 +35,11 @@ class ServersApp {
     HttpLimits http;
     // The replay time of one upload batch on the game server.
     std::chrono::milliseconds batchBudget{2000};
+    // Passwords, codes and tokens of the services server, and what one peer address may ask of
+    // it within an hour.
+    ServicesLimits services;
+    size_t codesPerPeer = 30;
+    size_t guestsPerPeer = 30;
   };
 
   ServersApp();

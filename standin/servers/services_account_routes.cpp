@@ -1,7 +1,10 @@
 // Accounts: guests, registration and login by phone or e-mail with verification codes, social
 // logins, the link forms that bind a login to a guest, rebinding, lookup and deletion.
+#include <memory>
+
 #include "standin/servers/http_router.h"
 
+#include "standin/servers/rate_limit.h"
 #include "standin/servers/services_auth.h"
 #include "standin/servers/services_routes.h"
 
@@ -115,6 +118,8 @@ void Forget(ServicesStore& store, const AddressKind& kind, bool isLink, const Ht
     return Reply(res, kCodeError);
   }
   store.SetPassword(account->userId, *password);
+  // Whoever held a session of the account before the reset holds none now.
+  store.RevokeTokens(account->userId);
   Reply(res, kOk, LoginData(store, *account));
 }
 
@@ -203,6 +208,7 @@ void Rebind(ServicesStore& store, const std::string& type, const HttpRequest& re
     }
     if (password && !password->empty()) {
       store.SetPassword(uid, *password);
+      store.RevokeTokens(uid, *token);  // the caller's session stays
     }
     return Reply(res, kOk);
   }
@@ -215,15 +221,21 @@ void Rebind(ServicesStore& store, const std::string& type, const HttpRequest& re
 
 }  // namespace
 
-void RegisterAccountRoutes(HttpRouter& server, ServicesStore& store, const std::string& api) {
+void RegisterAccountRoutes(HttpRouter& server, ServicesStore& store, const std::string& api,
+                           const ServicesOptions& options) {
   auto* s = &store;
-  server.Get(api + "/guest", [s](const HttpRequest& req, HttpResponse& res) {
+  auto guests = std::make_shared<RateLimit>(options.guestsPerPeer, options.peerWindow);
+  auto codes = std::make_shared<RateLimit>(options.codesPerPeer, options.peerWindow);
+  server.Get(api + "/guest", [s, guests](const HttpRequest& req, HttpResponse& res) {
     const std::string device = req.Param("uuid");
     if (device.empty() || device.size() > 64) {
       return Reply(res, kParamError);
     }
     auto guest = s->FindGuest(device);
     if (!guest) {
+      if (!guests->Allow(req.remoteAddress)) {
+        return Reply(res, kGuestLimit);
+      }
       guest = s->CreateGuest(device);
     }
     if (!guest) {
@@ -288,7 +300,7 @@ void RegisterAccountRoutes(HttpRouter& server, ServicesStore& store, const std::
           Reply(res, kOk, data);
         });
     server.Post(api + (name == "mobile" ? "/getVerificationCode" : "/getVerificationCode/email"),
-                [s, kind](const HttpRequest& req, HttpResponse& res) {
+                [s, kind, codes](const HttpRequest& req, HttpResponse& res) {
                   auto body = BodyObject(req, res);
                   if (!body) {
                     return;
@@ -299,7 +311,9 @@ void RegisterAccountRoutes(HttpRouter& server, ServicesStore& store, const std::
                       (*usage != "register" && *usage != "rebind" && *usage != "forgetPassword")) {
                     return Reply(res, kParamError);
                   }
-                  s->SendCode(*address, *usage);
+                  if (!codes->Allow(req.remoteAddress) || !s->SendCode(*address, *usage)) {
+                    return Reply(res, kCodeSendError);
+                  }
                   Reply(res, kOk);
                 });
     auto route = [&server, &api, s, kind](const std::string& path, auto handler, bool isLink) {

@@ -22,6 +22,7 @@ enum Code : int32_t {
   kCodeError = 102,
   kMobileNotExist = 103,
   kNotGuest = 105,
+  kCodeSendError = 107,
   kPasswordShort = 108,
   kLoginFail = 111,
   kEmailExist = 131,
@@ -33,6 +34,7 @@ enum Code : int32_t {
   kWechatBound = 141,
   kFbBound = 143,
   kFbTokenInvalid = 144,
+  kGuestLimit = 145,
   kGoogleBound = 149,
 };
 

@@ -12,7 +12,7 @@ namespace standin {
 void RegisterServicesRoutes(HttpRouter& server, ServicesStore& store,
                             const ServicesOptions& options) {
   const std::string api = "/api/" + options.moduleShort;
-  RegisterAccountRoutes(server, store, api);
+  RegisterAccountRoutes(server, store, api, options);
   RegisterFeatureRoutes(server, store, api, options);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +22,11 @@ struct ServicesOptions {
   std::string webBase;      // base URL of the web host, for the chat-group links
   // Sends the mail of an exchanged gift code to the player; false when it cannot.
   std::function<bool(uint32_t playerId, const std::string& content)> sendGift;
+  // What one peer address may ask for within the window: verification codes sent, and guest
+  // accounts made (further asks answer 107 and 145).
+  size_t codesPerPeer = 30;
+  size_t guestsPerPeer = 30;
+  std::chrono::seconds peerWindow{3600};
 };
 
 void RegisterServicesRoutes(HttpRouter& server, ServicesStore& store,

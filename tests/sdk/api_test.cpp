@@ -211,6 +211,7 @@ TEST_F(EndToEndTest, GuestLinksAPhoneAndUsesEveryService) {
   auto [forgetCode, forget] =
       Call([&](auto cb) { Z::PostForget(false, true, phone, LastCode(phone), "newpw99", cb); });
   EXPECT_EQ(Z::ReplyCode(forget), 0);
+  TakeLogin(forget, false);  // the reset ended the sessions from before it
   EXPECT_EQ(Code([&](auto cb) { Z::PostLogin(true, phone, "newpw99", cb); }), 0);
 
   EXPECT_EQ(Code([&](auto cb) { Z::PostVerifyCode(false, "me@farm.test", "rebind", cb); }), 0);
