@@ -75,11 +75,62 @@ std::optional<GamePlayer> GameStore::Player(uint32_t pid) {
 
 bool GameStore::Commit(uint32_t pid, const GamePlayer& player, const std::vector<GameOp>& ops,
                        const MailChanges& mail) {
-  std::lock_guard lock(mutex_);
-  if (!db_->Exec("BEGIN")) {
-    return false;
+  PendingCommit mine{pid, player, ops, mail};
+  std::unique_lock lock(queueMutex_);
+  queue_.push_back(&mine);
+  // One caller at a time writes every commit queued so far; the others wait for theirs.
+  while (!mine.done) {
+    if (writing_) {
+      written_.wait(lock);
+      continue;
+    }
+    writing_ = true;
+    std::vector<PendingCommit*> group;
+    group.swap(queue_);
+    lock.unlock();
+    const bool together = WriteGroup(group);
+    lock.lock();
+    writing_ = false;
+    if (together) {
+      for (PendingCommit* commit : group) {
+        commit->ok = true;
+        commit->done = true;
+      }
+    }
+    written_.notify_all();
   }
-  const DbValue key = static_cast<int64_t>(pid);
+  return mine.ok;
+}
+
+bool GameStore::WriteGroup(const std::vector<PendingCommit*>& group) {
+  std::lock_guard lock(mutex_);
+  if (db_->Exec("BEGIN")) {
+    bool ok = true;
+    for (const PendingCommit* commit : group) {
+      ok = ok && Write(*commit);
+    }
+    if (ok && db_->Exec("COMMIT")) {
+      return true;
+    }
+    db_->Exec("ROLLBACK");
+  }
+  // Whatever failed fails alone: each commit on its own.
+  for (PendingCommit* commit : group) {
+    bool ok = db_->Exec("BEGIN");
+    ok = ok && Write(*commit) && db_->Exec("COMMIT");
+    if (!ok) {
+      db_->Exec("ROLLBACK");
+    }
+    std::lock_guard done(queueMutex_);
+    commit->ok = ok;
+    commit->done = true;
+  }
+  return false;
+}
+
+bool GameStore::Write(const PendingCommit& commit) {
+  const DbValue key = static_cast<int64_t>(commit.pid);
+  const GamePlayer& player = commit.player;
   bool ok = db_->Exec(
       "INSERT INTO players (pid, record, seq_id, last_device_id, devices_issued, last_ts) "
       "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (pid) DO UPDATE SET "
@@ -89,26 +140,22 @@ bool GameStore::Commit(uint32_t pid, const GamePlayer& player, const std::vector
       {key, player.record, static_cast<int64_t>(player.seqId),
        static_cast<int64_t>(player.lastDeviceId), static_cast<int64_t>(player.devicesIssued),
        player.lastTimestamp});
-  for (const GameOp& op : ops) {
+  for (const GameOp& op : commit.ops) {
     ok = ok && db_->Exec("INSERT OR REPLACE INTO oplog VALUES (?, ?, ?, ?, ?, ?)",
                          {key, static_cast<int64_t>(op.seqId), static_cast<int64_t>(op.msgId),
                           op.timestamp, static_cast<int64_t>(op.checkSum), op.data});
   }
-  for (int64_t id : mail.claimedMails) {
+  for (int64_t id : commit.mail.claimedMails) {
     ok = ok && db_->Exec("UPDATE mails SET claimed = 1 WHERE pid = ? AND id = ?", {key, id});
   }
-  for (int64_t id : mail.deletedMails) {
+  for (int64_t id : commit.mail.deletedMails) {
     ok = ok && db_->Exec("UPDATE mails SET deleted = 1 WHERE pid = ? AND id = ?", {key, id});
   }
-  for (uint64_t task : mail.claimedAdRewards) {
+  for (uint64_t task : commit.mail.claimedAdRewards) {
     ok = ok && db_->Exec("UPDATE ad_rewards SET claimed = 1 WHERE pid = ? AND task_id = ?",
                          {key, TaskKey(task)});
   }
-  if (!ok) {
-    db_->Exec("ROLLBACK");
-    return false;
-  }
-  return db_->Exec("COMMIT");
+  return ok;
 }
 
 std::vector<GameOp> GameStore::Ops(uint32_t pid) {
@@ -175,6 +222,15 @@ std::vector<std::pair<int32_t, std::string>> GameStore::TakeNotices(uint32_t pid
   std::lock_guard lock(mutex_);
   const DbValue key = static_cast<int64_t>(pid);
   std::vector<std::pair<int32_t, std::string>> notices;
+  // Most answers carry nothing: those need no write.
+  auto pending = db_->Query(
+      "SELECT EXISTS (SELECT 1 FROM notices WHERE pid = ?1) OR EXISTS (SELECT 1 FROM mails "
+      "WHERE pid = ?1 AND claimed = 0 AND deleted = 0 AND pushed = 0) OR EXISTS (SELECT 1 FROM "
+      "ad_rewards WHERE pid = ?1 AND claimed = 0 AND pushed = 0)",
+      {key});
+  if (!pending || AsInt((*pending)[0][0]) == 0) {
+    return notices;
+  }
   // Another process (the command line) may queue meanwhile: what is read is what is marked.
   if (!db_->Exec("BEGIN IMMEDIATE")) {
     return notices;

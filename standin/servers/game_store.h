@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -57,7 +58,8 @@ class GameStore {
 
   std::optional<GamePlayer> Player(uint32_t pid);
   // The player's row, the newly accepted operations and what they did to the player's mail, in
-  // one transaction.
+  // one transaction, on disk when it returns true. Commits of players that arrive together are
+  // written as one transaction with one flush.
   bool Commit(uint32_t pid, const GamePlayer& player, const std::vector<GameOp>& ops,
               const MailChanges& mail = {});
   std::vector<GameOp> Ops(uint32_t pid);
@@ -86,9 +88,25 @@ class GameStore {
   int64_t StatementsPrepared();
 
  private:
+  struct PendingCommit {
+    uint32_t pid;
+    const GamePlayer& player;
+    const std::vector<GameOp>& ops;
+    const MailChanges& mail;
+    bool done = false;
+    bool ok = false;
+  };
+
   explicit GameStore(std::unique_ptr<SqliteDb> db) : db_(std::move(db)) {}
-  std::mutex mutex_;
+  bool Write(const PendingCommit& commit);  // under mutex_, inside a transaction
+  bool WriteGroup(const std::vector<PendingCommit*>& group);
+
+  std::mutex mutex_;  // the connection
   std::unique_ptr<SqliteDb> db_;
+  std::mutex queueMutex_;
+  std::condition_variable written_;
+  std::vector<PendingCommit*> queue_;  // guarded by queueMutex_
+  bool writing_ = false;               // guarded by queueMutex_
 };
 
 }  // namespace standin

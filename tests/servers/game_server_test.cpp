@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -118,6 +119,85 @@ TEST_F(GameServerParallelTest, OnePlayersLongBatchStallsNobodyAndIsCutAtTheBudge
       Upload(heavy, std::vector<Op>(ops.begin() + accepted, ops.begin() + accepted + 100));
   EXPECT_EQ(next.resp.code(), 0);
   EXPECT_EQ(next.resp.seq_id(), accepted + 100);
+}
+
+}  // namespace
+
+namespace {
+
+class GameServerConcurrencyTest : public servers_test::ServersFixture {};
+
+// Players uploading at once each keep their own sequence, and every accepted operation is
+// stored once.
+TEST_F(GameServerConcurrencyTest, PlayersAtOnceKeepTheirOwnSequences) {
+  constexpr int kPlayers = 12;
+  constexpr uint32_t kBatches = 8;
+  constexpr uint32_t kOps = 50;
+  std::vector<servers_test::Player> players;
+  for (int i = 0; i < kPlayers; ++i) {
+    players.push_back(NewPlayer("device-many-" + std::to_string(i)));
+  }
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (const servers_test::Player& player : players) {
+    threads.emplace_back([&, player] {
+      auto client = GameClient();
+      for (uint32_t batch = 0; batch < kBatches; ++batch) {
+        std::vector<Op> ops;
+        for (uint32_t i = 1; i <= kOps; ++i) {
+          ops.push_back(Echo(batch * kOps + i, NowMs()));
+        }
+        const servers_test::Answer answer = Post(*client, player, UploadBody(ops));
+        if (answer.resp.code() != 0 || answer.resp.seq_id() != (batch + 1) * kOps) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  EXPECT_EQ(failures.load(), 0);
+  for (const servers_test::Player& player : players) {
+    EXPECT_EQ(app_.Game().Store().Player(player.pid)->seqId, kBatches * kOps);
+    EXPECT_EQ(app_.Game().Store().Ops(player.pid).size(), kBatches * kOps);
+  }
+}
+
+// A retry racing its original (the same operations, and more) is replayed on top of it, never
+// beside it: what the server answered as accepted is what it keeps.
+TEST_F(GameServerConcurrencyTest, OnePlayersBatchesRunOneAtATime) {
+  for (int round = 0; round < 6; ++round) {
+    const servers_test::Player player = NewPlayer("device-race-" + std::to_string(round));
+    std::vector<Op> ops;
+    for (uint32_t i = 1; i <= 300; ++i) {
+      protocol::SetClientSettingReq setting;
+      setting.set_key("k" + std::to_string(i % 10));
+      setting.set_value(static_cast<int32_t>(i));
+      ops.push_back({i, protocol::SetClientSetting, setting.SerializeAsString(), NowMs()});
+    }
+    const std::string original = UploadBody(std::vector<Op>(ops.begin(), ops.begin() + 200));
+    const std::string retry = UploadBody(ops);
+    servers_test::Answer first;
+    servers_test::Answer second;
+    std::thread a([&] {
+      auto client = GameClient();
+      first = Post(*client, player, original);
+    });
+    std::thread b([&] {
+      auto client = GameClient();
+      second = Post(*client, player, retry);
+    });
+    a.join();
+    b.join();
+    ASSERT_EQ(first.resp.code(), 0) << first.resp.msg();
+    ASSERT_EQ(second.resp.code(), 0) << second.resp.msg();
+    EXPECT_EQ(second.resp.seq_id(), 300u);
+    EXPECT_EQ(app_.Game().Store().Player(player.pid)->seqId, 300u) << round;
+    protocol::Player record;
+    ASSERT_TRUE(record.ParseFromString(app_.Game().Store().Player(player.pid)->record));
+    EXPECT_EQ(record.client_setting().at("k0"), 300) << round;
+  }
 }
 
 }  // namespace
