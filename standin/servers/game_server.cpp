@@ -156,7 +156,8 @@ void GameServer::Handle(const HttpRequest& req, HttpResponse& res) {
       observer_(req);
     }
   }
-  // Another batch of the player's runs (a second device): this one waits its turn, a while.
+  // Another batch of the player's runs (a second device): this one waits its turn, a while; a
+  // third is turned away at once.
   const std::unique_ptr<PlayerLocks::Held> held =
       players_.Lock(*pid, options_.batchBudget + std::chrono::seconds(1));
   if (!held) {

@@ -21,8 +21,39 @@ void HttpRouter::Delete(const std::string& pattern, Handler handler) {
   Add("DELETE", pattern, std::move(handler));
 }
 
+namespace {
+
+// The text goes to the server's log, one line; the client learns only that it failed.
+void LogFailure(const HttpRequest& req, const char* what) {
+  std::string text = what;
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      c = '?';
+    }
+  }
+  std::cerr << "farm-servers: a " << req.method << " handler failed: " << text << "\n";
+}
+
+HttpResponse Failed() {
+  HttpResponse res;
+  res.status = 500;
+  return res;
+}
+
+}  // namespace
+
 std::optional<HttpResponse> HttpRouter::CheckHead(const HttpRequest& req) const {
-  return headCheck_ ? headCheck_(req) : std::nullopt;
+  if (!headCheck_) {
+    return std::nullopt;
+  }
+  try {
+    return headCheck_(req);
+  } catch (const std::exception& failure) {
+    LogFailure(req, failure.what());
+  } catch (...) {
+    LogFailure(req, "not a standard exception");
+  }
+  return Failed();
 }
 
 void HttpRouter::Dispatch(HttpRequest& req, HttpResponse& res) const {
@@ -55,16 +86,11 @@ void HttpRouter::Dispatch(HttpRequest& req, HttpResponse& res) const {
     }
     res.status = pathKnown ? 405 : 404;
   } catch (const std::exception& failure) {
-    // The text goes to the server's log, one line; the client learns only that it failed.
-    std::string text = failure.what();
-    for (char& c : text) {
-      if (static_cast<unsigned char>(c) < 0x20) {
-        c = '?';
-      }
-    }
-    std::cerr << "farm-servers: a " << req.method << " handler failed: " << text << "\n";
-    res = HttpResponse();
-    res.status = 500;
+    LogFailure(req, failure.what());
+    res = Failed();
+  } catch (...) {
+    LogFailure(req, "not a standard exception");
+    res = Failed();
   }
 }
 

@@ -27,6 +27,8 @@ class HttpRouter {
   // Answers a request whose path or query is not well-formed UTF-8 (400 when not set).
   void SetBadInput(Handler handler) { badInput_ = std::move(handler); }
 
+  bool HasHeadCheck() const { return static_cast<bool>(headCheck_); }
+  // The head check's answer; a check that throws refuses with 500.
   std::optional<HttpResponse> CheckHead(const HttpRequest& req) const;
   // Runs the matching handler; 404 without a route, 405 for a path of another method. A handler
   // that throws answers 500 without the exception's text.

@@ -202,9 +202,23 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     if (parser_->content_length().value_or(0) > shared_.limits.maxBodyBytes) {
       return Refuse(StatusOnly(413));
     }
-    if (std::optional<HttpResponse> refusal = shared_.router.CheckHead(request_)) {
-      return Refuse(std::move(*refusal));
+    if (!shared_.router.HasHeadCheck()) {
+      return AfterHead();
     }
+    // The check may look into a store: it runs on a worker, never on a socket thread.
+    asio::post(shared_.workers, [self = Self()] {
+      std::optional<HttpResponse> refusal = self->shared_.router.CheckHead(self->request_);
+      asio::post(self->stream_.get_executor(), [self, refusal = std::move(refusal)]() mutable {
+        if (refusal) {
+          return self->Refuse(std::move(*refusal));
+        }
+        self->AfterHead();
+      });
+    });
+  }
+
+  void AfterHead() {
+    const auto& head = parser_->get();
     if (auto expect = head.find(http::field::expect);
         expect != head.end() && beast::iequals(expect->value(), "100-continue")) {
       auto proceed =

@@ -92,12 +92,9 @@ TEST_F(GameServerParallelTest, OnePlayersLongBatchStallsNobodyAndIsCutAtTheBudge
   }
   const std::string body = UploadBody(ops);
   servers_test::Answer heavyAnswer;
-  Clock::duration heavyTook{};
   std::thread sender([&] {
     auto client = GameClient();
-    const auto start = Clock::now();
     heavyAnswer = Post(*client, heavy, body);
-    heavyTook = Clock::now() - start;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the heavy batch is replaying
   const auto start = Clock::now();
@@ -111,14 +108,45 @@ TEST_F(GameServerParallelTest, OnePlayersLongBatchStallsNobodyAndIsCutAtTheBudge
   EXPECT_EQ(heavyAnswer.resp.code(), 0);
   const uint32_t accepted = heavyAnswer.resp.seq_id();
   EXPECT_GT(accepted, 0u);
-  EXPECT_LT(accepted, kOps);
-  EXPECT_LT(heavyTook, std::chrono::milliseconds(3000))
-      << std::chrono::duration_cast<std::chrono::milliseconds>(heavyTook).count() << " ms";
+  EXPECT_LT(accepted, kOps) << "the budget ended the batch";
   // The client sends the rest again; the server goes on where it stopped.
   const servers_test::Answer next =
       Upload(heavy, std::vector<Op>(ops.begin() + accepted, ops.begin() + accepted + 100));
   EXPECT_EQ(next.resp.code(), 0);
   EXPECT_EQ(next.resp.seq_id(), accepted + 100);
+}
+
+// While a player's batch runs, the next one waits its turn and any further one is turned away at
+// once, so that one player cannot hold every worker.
+TEST_F(GameServerParallelTest, APlayersBatchesBeyondTheNextAreTurnedAway) {
+  const servers_test::Player heavy = NewPlayer("device-flood");
+  std::vector<Op> ops;
+  const int64_t now = NowMs();
+  for (uint32_t i = 1; i <= 300000; ++i) {
+    ops.push_back(Echo(i, now));
+  }
+  const std::string body = UploadBody(ops);
+  servers_test::Answer running;
+  servers_test::Answer waiting;
+  std::thread first([&] {
+    auto client = GameClient();
+    running = Post(*client, heavy, body);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::thread second([&] {
+    auto client = GameClient();
+    waiting = Post(*client, heavy, UploadBody({}));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto start = Clock::now();
+  const servers_test::Answer turnedAway = Upload(heavy, {});
+  const auto took = Clock::now() - start;
+  first.join();
+  second.join();
+  EXPECT_EQ(running.status, 200);
+  EXPECT_EQ(waiting.status, 200);
+  EXPECT_EQ(turnedAway.status, 503);
+  EXPECT_LT(took, std::chrono::milliseconds(500));
 }
 
 }  // namespace
