@@ -1,6 +1,8 @@
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "standin/servers/game_server.h"
@@ -78,7 +80,26 @@ class GameServerParallelTest : public servers_test::ServersFixture {
     options.batchBudget = std::chrono::milliseconds(1000);
     options.gameMaxRequestBytes = 16u << 20;  // room for a batch that takes seconds
     StartServers(options);
+    app_.Game().SetObserver([this](const standin::HttpRequest&) {
+      std::lock_guard lock(mutex_);
+      ++arrived_;
+      arrival_.notify_all();
+    });
   }
+
+  // Waits until `count` requests have reached the game server's handler (read and signed in),
+  // then a moment more for the last one to take its player.
+  void AwaitArrivals(int count) {
+    std::unique_lock lock(mutex_);
+    ASSERT_TRUE(
+        arrival_.wait_for(lock, std::chrono::seconds(30), [&] { return arrived_ >= count; }));
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+
+  std::mutex mutex_;
+  std::condition_variable arrival_;
+  int arrived_ = 0;
 };
 
 TEST_F(GameServerParallelTest, OnePlayersLongBatchStallsNobodyAndIsCutAtTheBudget) {
@@ -96,7 +117,7 @@ TEST_F(GameServerParallelTest, OnePlayersLongBatchStallsNobodyAndIsCutAtTheBudge
     auto client = GameClient();
     heavyAnswer = Post(*client, heavy, body);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the heavy batch is replaying
+  AwaitArrivals(1);  // the heavy batch is replaying
   const auto start = Clock::now();
   const servers_test::Answer lightAnswer = Upload(light, {Echo(1, now)});
   const auto lightTook = Clock::now() - start;
@@ -132,12 +153,12 @@ TEST_F(GameServerParallelTest, APlayersBatchesBeyondTheNextAreTurnedAway) {
     auto client = GameClient();
     running = Post(*client, heavy, body);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  AwaitArrivals(1);
   std::thread second([&] {
     auto client = GameClient();
     waiting = Post(*client, heavy, UploadBody({}));
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  AwaitArrivals(2);
   const auto start = Clock::now();
   const servers_test::Answer turnedAway = Upload(heavy, {});
   const auto took = Clock::now() - start;
