@@ -1,6 +1,8 @@
 // The game program: farm [--data DIR] [--servers URL] [--ca FILE] [--channel NAME] [--headless]
-// [--frames N] [--frame-ms MS] [--screenshot FRAME:PATH]... [--input FILE]
+// [--frames N] [--frame-ms MS] [--screenshot FRAME:PATH]... [--dump-tree FRAME:FILE]...
+// [--input FILE]
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/files.h"
+#include "platform/core/host_plugins.h"
 #include "platform/screen/stage.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +30,11 @@ int main(int argc, char** argv) {
   if (!options.dataDir.empty()) {
     platform::Files::SetPersistentDataPath(options.dataDir);
   }
+  platform::InstallHostPlugins(
+      platform::HostBridge::Shared(),
+      platform::ResolveChannel(options.channel.empty() ? std::nullopt
+                                                       : std::optional(options.channel)),
+      platform::SignInStandIn::Shared());
 
   platform::Application app;
   platform::StageOptions stageOptions;
@@ -48,6 +56,9 @@ int main(int argc, char** argv) {
   for (const auto& shot : options.screenshots) {
     stage->ScheduleScreenshot(shot.frame, shot.path);
   }
+  for (const auto& dump : options.treeDumps) {
+    stage->ScheduleTreeDump(dump.frame, dump.path);
+  }
 
   game::ShowStartScene(stage->canvas());
 
@@ -57,7 +68,14 @@ int main(int argc, char** argv) {
   } else {
     code = app.Run();
   }
-  if (stage->screenshotFailures() > 0) {
+  if (!stage->inputScriptError().empty()) {
+    std::fprintf(stderr, "farm: %s\n", stage->inputScriptError().c_str());
+    code = 1;
+  } else if (stage->inputScriptAwaiting()) {
+    std::fprintf(stderr, "farm: %s\n", stage->InputScriptAwaitMessage().c_str());
+    code = 1;
+  }
+  if (stage->screenshotFailures() > 0 || stage->treeDumpFailures() > 0) {
     code = code != 0 ? code : 1;
   }
   return code;

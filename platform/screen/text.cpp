@@ -32,6 +32,7 @@ struct Text::Layout {
   std::vector<Line> lines;
   float width = 0;
   float height = 0;
+  bool brokenWord = false;
   FontScript script = FontScript::Latin;
 };
 
@@ -255,6 +256,10 @@ const Text::Layout& Text::LayoutFor(float wrapWidth) {
       }
       std::string rest = token;
       // A word wider than the whole line is broken between characters.
+      if (wrapWidth > 0 && w > wrapWidth && Utf8Length(rest) > 1 &&
+          out.script != FontScript::Thai) {
+        out.brokenWord = true;
+      }
       while (wrapWidth > 0 && w > wrapWidth && Utf8Length(rest) > 1) {
         size_t fit = 1;
         while (fit < Utf8Length(rest) &&
@@ -300,6 +305,11 @@ float Text::preferredWidth() {
 
 float Text::preferredHeight() {
   return LayoutFor(wrap_ ? node()->size().x : 0).height;
+}
+
+Text::Extent Text::DrawnExtent() {
+  const Layout& layout = LayoutFor(wrap_ ? node()->size().x : 0);
+  return {layout.width, layout.height, layout.brokenWord};
 }
 
 void Text::Draw(DrawTarget& target, const Affine2& world) {

@@ -57,6 +57,31 @@ TEST_F(TextTest, WrapsAtTheWidthAndKeepsLongWordsWhole) {
   EXPECT_GT(chinese->preferredHeight(), 2 * line);
 }
 
+TEST_F(TextTest, DrawnExtentIsWhatTheLinesTakeAtTheBoxWidth) {
+  struct Case {
+    const char* text;
+    float width;
+    bool wrap;
+    bool widerThanBox;
+    bool brokenWord;
+  };
+  const Case cases[] = {
+      {"one two three four five six", 200, true, false, false},
+      {"one two three four five six", 200, false, true, false},
+      {"Incomprehensibilities", 120, true, false, true},
+      {"收获所有成熟的果实并且升级果树", 120, true, false, false},
+      {"เก็บเกี่ยวผลไม้ที่สุกทั้งหมดแล้วอัปเกรดต้นไม้", 120, true, false, false},
+  };
+  for (const Case& c : cases) {
+    Text* t = Make(c.text, c.width);
+    t->SetWrap(c.wrap);
+    const Text::Extent e = t->DrawnExtent();
+    EXPECT_EQ(e.width > c.width, c.widerThanBox) << c.text << " " << e.width;
+    EXPECT_EQ(e.brokenWord, c.brokenWord) << c.text;
+    EXPECT_FLOAT_EQ(e.height, t->preferredHeight()) << c.text;
+  }
+}
+
 TEST_F(TextTest, RichTextTagsChangeSizeAndAreNotShown) {
   Text* plain = Make("Gold", 600, 30);
   Text* tagged = Make("<color=#FF0000FF>Gold</color>", 600, 30);
