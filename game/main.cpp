@@ -13,6 +13,7 @@
 #include "platform/core/files.h"
 #include "platform/core/host_plugins.h"
 #include "platform/screen/stage.h"
+#include "sdk/zyl_config.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
   platform::Application app;
   platform::StageOptions stageOptions;
   stageOptions.headless = options.headless;
+  // The debug console exists in debug channels only: elsewhere its overlay is never built.
+  stageOptions.debugDraw = sdk::ZylConfig::IsDebug();
   std::string error;
   auto stage = platform::Stage::Open(app, stageOptions, &error);
   if (!stage) {

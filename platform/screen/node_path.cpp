@@ -83,7 +83,20 @@ Rect ShownBounds(const Node* node) {
 
 bool IsShown(const Node* node) {
   const Rect r = ShownBounds(node);
-  return r.width > 0 && r.height > 0;
+  if (r.width > 0 && r.height > 0) {
+    return true;
+  }
+  // A holder without an area of its own shows what it holds.
+  const Rect own = WorldBounds(node);
+  if (own.width > 0 && own.height > 0) {
+    return false;
+  }
+  for (int i = 0; i < node->childCount(); ++i) {
+    if (IsShown(node->child(i))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::vector<Node*> FindByPath(Node* root, std::string_view path, bool shownOnly) {

@@ -23,6 +23,8 @@ Rect WorldBounds(const Node* node);
 // masking ancestor; empty (zero size) when nothing is left, or when the node is inactive in the
 // hierarchy or about to be destroyed. Colours and transparency are not considered.
 Rect ShownBounds(const Node* node);
+// Whether some of it is shown; a node without an area of its own (a zero-sized holder) is
+// shown when something it holds is.
 bool IsShown(const Node* node);
 
 // Every node under root whose path is `path` or ends with "/" + `path`, depth first in sibling

@@ -313,11 +313,11 @@ void Stage::BeginFrame(const FrameTime& time) {
 void Stage::EndFrame(const FrameTime& time) {
   Node::FlushDestroyed();
   tree_->Layout();
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderClear(renderer_);
   SdlDrawTarget target(renderer_, canvasSize(), pixels_);
+  target.ClearFirst({0, 0, 0, 1});
   tree_->Draw(target);
+  target.Finish();
   SDL_RenderSetClipRect(renderer_, nullptr);
   DebugDraw::EndFrame();
   auto [first, last] = screenshots_.equal_range(time.frameCount);

@@ -20,8 +20,9 @@ struct StageOptions {
   // machine without a display runs headless too.
   bool headless = false;
   std::string title = "farm";
-  bool audio = true;      // opens the sound output (silently off without a device)
-  bool debugDraw = true;  // sets up the immediate-mode drawing
+  bool audio = true;  // opens the sound output (silently off without a device)
+  // Allows the immediate-mode drawing of the debug console (built with its first drawer).
+  bool debugDraw = true;
 };
 
 // The screen of the game: the SDL2 window (portrait, the 750 x 1334 design scaled to fit the

@@ -56,6 +56,9 @@ class Text : public Graphic {
     bool brokenWord = false;
   };
   Extent DrawnExtent();
+  // The text of each line as drawn (tags removed). A word broken between letters never leaves
+  // a combining mark at the start of a line or a Thai leading vowel at its end.
+  std::vector<std::string> DrawnLines();
 
   void Draw(DrawTarget& target, const Affine2& world) override;
 

@@ -13,6 +13,7 @@
 
 #include "tools/art_generator/frame_art.h"
 #include "tools/art_generator/raster.h"
+#include "tools/art_generator/sdk_art.h"
 #include "tools/art_generator/sounds.h"
 
 namespace {
@@ -444,6 +445,7 @@ int main(int argc, char** argv) {
   MakeUi();
   MakeSounds();
   failures += art::MakeFrameArt(root);
+  failures += art::MakeSdkArt(root);
   IMG_Quit();
   SDL_Quit();
   if (failures > 0) {

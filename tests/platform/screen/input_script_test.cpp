@@ -193,6 +193,14 @@ TEST_F(InputPlayerTest, TapsNeedOneActiveVisibleNode) {
        "no active, visible node"},
       {"1 tap @Panel/okBT\n", [&] { panel_->Find("okBT")->SetScale(0); },
        "no active, visible node"},
+      // A holder without an area shows what it holds.
+      {"1 tap @Holder\n",
+       [&] {
+         Node* holder = tree_.canvas()->AddChild("Holder");
+         holder->SetSizeDelta({0, 0});
+         holder->AddChild("inside");
+       },
+       ""},
   };
   for (const Case& c : cases) {
     routed_.clear();

@@ -176,6 +176,35 @@ TEST_F(StageTest, DebugDrawingShowsInTheScreenshot) {
   SDL_FreeSurface(png);
 }
 
+TEST_F(StageTest, TheDebugOverlayIsBuiltWithItsFirstDrawerOnly) {
+  app_.RunFrames(3, 0.016);
+  EXPECT_TRUE(DebugDraw::active());
+  EXPECT_FALSE(DebugDraw::built());  // no font atlas for a run that draws no console
+  const int id = DebugDraw::Add([] { ImGui::TextUnformatted("log"); });
+  app_.RunFrame(0.016);
+  EXPECT_TRUE(DebugDraw::built());
+  DebugDraw::Remove(id);
+  app_.RunFrame(0.016);
+}
+
+TEST(StageDebugDraw, WithoutDebugDrawingADrawerBuildsNothing) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Application app;
+  StageOptions options;
+  options.headless = true;
+  options.debugDraw = false;
+  std::string error;
+  auto stage = Stage::Open(app, options, &error);
+  ASSERT_NE(stage, nullptr) << error;
+  int runs = 0;
+  const int id = DebugDraw::Add([&] { ++runs; });
+  app.RunFrames(2, 0.016);
+  DebugDraw::Remove(id);
+  EXPECT_FALSE(DebugDraw::active());
+  EXPECT_FALSE(DebugDraw::built());
+  EXPECT_EQ(runs, 0);
+}
+
 TEST_F(StageTest, DebugDrawersRunEveryFrame) {
   ASSERT_TRUE(DebugDraw::active());
   int runs = 0;

@@ -24,7 +24,7 @@ TEST(TreeDump, GivesWhatAPlayerWouldSeeOfEachNode) {
   title->AddComponent<Text>()->SetText("<size=40>Hello</size>");
   Node* ok = panel->AddChild("okBT");
   auto* image = ok->AddComponent<Image>();
-  image->SetSprite(ResourceCache::Request("Prefabs/Sprite/UI/button")->asset()->sprite());
+  image->SetSprite(ResourceCache::Load("Prefabs/Sprite/UI/button").value()->sprite());
   ok->AddComponent<Button>()->SetInteractable(false);
   Node* hidden = panel->AddChild("hidden");
   hidden->SetActive(false);
