@@ -78,8 +78,8 @@ State& S() {
   if (ViewAlive(s.root)) {
     return s;
   }
-  s.root = {};
-  s.loading = nullptr;
+  // A new overlay (the first, or one on a new stage) starts without entries.
+  s = State{};
   platform::Stage* stage = platform::Stage::Current();
   if (stage == nullptr) {
     platform::EngineLog::Error("没有画面，忙碌遮罩无法显示");

@@ -10,6 +10,7 @@
 #include "sdk/zyl_string.h"
 #include "ui/framework/global_ui.h"
 #include "ui/framework/panel_frame.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/item_ui.h"
 #include "ui/widgets/view_builder.h"
 
@@ -143,17 +144,18 @@ void RewardUI::Update(const platform::FrameTime& time) {
 
 platform::Node* BuildRewardUITemplate(platform::Node* parent) {
   RegisterItemTemplate();
-  PanelFrame frame = BuildPanelFrame(parent, "RewardUI", {640, 520}, {0, 40});
+  PanelFrame frame = BuildPanelFrame(parent, "RewardUI", {620, 400}, {0, 40});
   auto* panel = AttachPanel<RewardUI>(frame);
   // A tap anywhere, the body included, reaches the backdrop and closes the popup.
   frame.content->GetComponent<platform::Image>()->SetRaycastTarget(false);
   // The rays turn behind the body.
-  panel->light = AddImage(frame.root, "light", look::kRays, {760, 760}, {0, 40});
+  panel->light = AddImage(frame.root, "light", look::kRays, {720, 720}, {0, 40});
   panel->light->node()->SetSiblingIndex(1);
   panel->itemTemplate = kItemUITemplate;
-  panel->itemParent = AddNode(frame.content, "itemParent", {580, 300}, {0, -10});
+  panel->itemParent = AddNode(frame.content, "itemParent", {580, 280}, {0, -20});
   panel->closeText =
-      AddText(frame.root, "closeText", look::kBodySize, {600, 60}, {0, -300}, look::kLight);
+      AddText(frame.root, "closeText", look::kBodySize, {600, 60}, {0, -240}, look::kLight);
+  FitToBox(panel->closeText, 18);
   return frame.root;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/screen/node.h"
 #include "platform/screen/text.h"
 #include "sdk/zyl_button.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/view_builder.h"
 
 namespace ui {
@@ -28,6 +29,7 @@ SelectTextBT* AddSelectTextBT(platform::Node* parent, const char* name, float wi
   row->selectBT = toggle;
   row->nameText = AddText(root, "nameText", look::kBodySize, {width - 100, 70}, {40, 0}, look::kInk,
                           platform::Text::Align::MiddleLeft);
+  FitToBox(row->nameText, 18);
   platform::Node* lock =
       AddImage(root, "lockObj", look::kLock, {44, 44}, {width / 2 - 30, 0})->node();
   lock->SetActive(false);

@@ -4,6 +4,7 @@
 
 #include "platform/screen/image.h"
 #include "platform/screen/text.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/view_builder.h"
 
 namespace ui {
@@ -33,6 +34,7 @@ ZylProgressUI* AddProgressUI(platform::Node* parent, const char* name, float wid
   bar->progressMask = fill->node();
   bar->progressText =
       AddText(root, "progressText", look::kSmallSize, {width, height}, {}, look::kLight);
+  FitToBox(bar->progressText, 12);
   return bar;
 }
 
