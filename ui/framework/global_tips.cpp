@@ -1,6 +1,7 @@
 #include "ui/framework/global_tips.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/engine_log.h"
 #include "platform/screen/image.h"
@@ -113,7 +114,10 @@ State& S() {
   s = State{};
   platform::Stage* stage = platform::Stage::Current();
   if (stage == nullptr) {
-    platform::EngineLog::Error("没有画面，提示无法显示");
+    static bool told = false;
+    if (!std::exchange(told, true)) {
+      platform::EngineLog::Error("没有画面，提示无法显示");
+    }
     return s;
   }
   RegisterButtonTemplates();
