@@ -205,6 +205,9 @@ TEST_F(ItemViewsTest, ThePopupReusesItsViews) {
   EXPECT_GT(popup->node()->siblingIndex(), GlobalUI::titleUI()->node()->siblingIndex());
   ASSERT_EQ(popup->itemList.size(), 4u);
   EXPECT_EQ(popup->itemList[0]->countText->text(), "10");
+  // A reward-button use has a look of its own.
+  EXPECT_EQ(popup->itemList[3]->countText->text(), "1");
+  EXPECT_NE(popup->itemList[3]->iconImage->sprite(), nullptr);
   popup->BuildRewardUI(Of({Gold(1)}));
   EXPECT_TRUE(popup->itemList[0]->node()->activeSelf());
   for (size_t k = 1; k < 4; ++k) {
@@ -212,6 +215,12 @@ TEST_F(ItemViewsTest, ThePopupReusesItsViews) {
   }
   popup->BuildRewardUI(Of({Gold(1), Diamond(2), Energy(3), Ads(1)}));
   EXPECT_EQ(popup->itemList.size(), 4u);
+  // A view that showed a reward-button use shows gold plainly again.
+  popup->BuildRewardUI(Of({Ads(2)}));
+  EXPECT_EQ(popup->itemList[0]->countText->text(), "2");
+  popup->BuildRewardUI(Of({Gold(5)}));
+  EXPECT_EQ(popup->itemList[0]->bgImage->color(), (platform::Color{1, 1, 1, 1}));
+  EXPECT_EQ(popup->itemList[0]->countText->text(), "5");
   EXPECT_EQ(popup->itemParent->childCount(), 4);
 
   // Only costs: the popup opens with no item.

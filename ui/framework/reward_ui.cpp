@@ -62,6 +62,21 @@ void AddChange(AnyItem& item, int64_t delta) {
 
 constexpr float kLightTurn = 20;  // degrees per second, clockwise
 
+// The item view has no picture for reward-button uses; the popup shows them with the reward
+// button's own icon, so their slot never keeps what it showed before.
+void ShowAds(ItemUI* item, int32_t count) {
+  if (item->iconImage != nullptr) {
+    item->iconImage->SetSprite(SpriteAt(look::kAd));
+  }
+  if (item->bgImage != nullptr) {
+    item->bgImage->SetSprite(nullptr);
+    item->bgImage->SetColor(platform::Color::Rgba8(255, 204, 128));
+  }
+  if (item->countText != nullptr) {
+    item->countText->SetText(std::to_string(count));
+  }
+}
+
 }  // namespace
 
 std::vector<AnyItem>& RewardUI::AnyItemList(const Items& rewards, std::vector<AnyItem>& list) {
@@ -117,7 +132,11 @@ void RewardUI::BuildRewardUI(const std::vector<AnyItem>& rewards) {
       itemList.push_back(item);
     }
     itemList[j]->node()->SetActive(true);
-    itemList[j]->BuildItemUI(rewards[j]);
+    if (rewards[j].any_item_case() == AnyItem::kAds) {
+      ShowAds(itemList[j], rewards[j].ads().ads_delta());
+    } else {
+      itemList[j]->BuildItemUI(rewards[j]);
+    }
   }
   for (size_t k = rewards.size(); k < itemList.size(); ++k) {
     itemList[k]->node()->SetActive(false);

@@ -56,6 +56,7 @@ void ItemUI::BuildItemUI(protocol::ResourceType rt, int64_t count, bool /*shop*/
   }
   if (bgImage != nullptr) {
     bgImage->SetSprite(Cached("Prefabs/Sprite/Bg" + name));
+    bgImage->SetColor({1, 1, 1, 1});  // a reused view may have been tinted
   }
 }
 
