@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "backend/api/logic_initor.h"
 #include "backend/data/data_service.h"
 #include "backend/luasup/update_holder.h"
+#include "game/guide/game_guide.h"
 #include "game/resources/global_audio.h"
 #include "game/startup/game_manager.h"
 #include "platform/core/preferences.h"
@@ -78,6 +80,9 @@ TEST_F(ChainTest, AGuestReachesTheHomeScreenThroughTheGatewayTheScriptsAndThePla
   EXPECT_FALSE(TitleShown());
   EXPECT_EQ(game::GlobalAudio::bgmIndex(), 0);
   EXPECT_TRUE(backend::DataService::DB().GetPlayer(pid_).has_value()) << "the record is stored";
+  // A new player is offered the first step of the tutorial only.
+  EXPECT_EQ(game::GameGuide::guideDialogList(),
+            std::deque<game::GuideType>{game::GuideType::GuidePuzzleFirst});
 }
 
 // A restart while the player load is out ends that chain: its answer opens nothing over the

@@ -13,6 +13,7 @@
 #include "backend/http/op_log_manager.h"
 #include "backend/luasup/lua_env_manager.h"
 #include "backend/luasup/update_holder.h"
+#include "game/guide/game_guide.h"
 #include "game/startup/game_manager.h"
 #include "game/state/global_data.h"
 #include "platform/core/files.h"
@@ -104,6 +105,7 @@ void StartupWorld::TearDown() {
   game::GlobalData::InitFromServer(protocol::Player());
   game::GlobalData::emailList().clear();
   game::GameManager::isRestartGame = false;
+  game::GameGuide::ResetForTest();
   sdk::ZylSDKHttp::isNetworkOk = false;
   sdk::ZylNetwork::offlineStatus = false;
   sdk::ZylSDK::onExitGame = nullptr;

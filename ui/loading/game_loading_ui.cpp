@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/guide/game_guide.h"
 #include "game/resources/global_audio.h"
 #include "game/startup/game_manager.h"
 #include "platform/screen/image.h"
@@ -157,6 +158,12 @@ void GameLoadingUI::BuildSDK() {
 void GameLoadingUI::StartGame() {
   game::GlobalAudio::PlayBGM("BGMTree", 1, 0, true);
   GameLoading::HideGameLoadingUI();
+  // The steps the home screen offers; each is refused when finished or not yet due.
+  for (game::GuideType step :
+       {game::GuideType::GuidePuzzleFirst, game::GuideType::GuidePuzzleSecond,
+        game::GuideType::GuideUpgradeTree, game::GuideType::GuidePuzzleThird}) {
+    game::GameGuide::DoGuideProgress(step);
+  }
 }
 
 }  // namespace ui
