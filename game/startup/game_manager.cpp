@@ -1,8 +1,6 @@
 // The start-up chain, from the SDK's wake-up to the home screen, and the update outcomes.
 #include "game/startup/game_manager.h"
 
-#include <algorithm>
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -24,7 +22,6 @@
 #include "sdk/zyl_enum.h"
 #include "sdk/zyl_global.h"
 #include "sdk/zyl_loading.h"
-#include "sdk/zyl_math.h"
 #include "sdk/zyl_network.h"
 #include "sdk/zyl_sdk.h"
 #include "sdk/zyl_sdk_http.h"
@@ -95,13 +92,6 @@ const char* StageName(UpdateStage stage) {
       return "FailNoLua";
   }
   return "Unknown";
-}
-
-// A ban's remaining seconds as the countdown text takes them (32 bits; longer bans show the
-// longest it can say).
-std::string BanTimeText(int64_t seconds) {
-  const int64_t clamped = std::clamp<int64_t>(seconds, 0, std::numeric_limits<int32_t>::max());
-  return sdk::ZylMath::TimestampToString(static_cast<int32_t>(clamped));
 }
 
 // ---- review configuration in
@@ -213,9 +203,8 @@ void OnPlayerLoaded(uint64_t chain, const backend::UserDataResp& resp) {
   }
   if (resp.ForbiddenLoginLeftTime > 0) {
     HideLoginOverlay(chain);
-    ui::GlobalTips::addTip(
-        ZylTranslate::Translate("ForbiddenTip", BanTimeText(resp.ForbiddenLoginLeftTime)),
-        ZylTranslate::Translate("OK"), nullptr, true);
+    ui::GlobalTips::addTip(GameManager::ForbiddenTipText(resp.ForbiddenLoginLeftTime),
+                           ZylTranslate::Translate("OK"), nullptr, true);
     return;
   }
   GlobalData::InitFromServer(*resp.Player);

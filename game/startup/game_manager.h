@@ -85,6 +85,9 @@ class GameManager {
   // action.
   static void deleteNotify(int64_t notifyId, std::function<void()> action = {});
 
+  // The ban tip: "ForbiddenTip" with the time left, which longer bans than the countdown text
+  // can say show as the longest it can.
+  static std::string ForbiddenTipText(int64_t secondsLeft);
   // Counts the restarts; a start-up step compares the count it began with.
   static uint64_t RestartCount();
 };

@@ -76,14 +76,7 @@ int64_t BanSecondsLeft(const protocol::ForbiddenLogin& ban, int64_t nowS) {
   return left;
 }
 
-std::string CountdownText(int64_t seconds) {
-  const int64_t clamped = std::clamp<int64_t>(seconds, 0, std::numeric_limits<int32_t>::max());
-  return sdk::ZylMath::TimestampToString(static_cast<int32_t>(clamped));
-}
-
-// The identity a guest's binding hands over: a JSON object with the numbers "user_id" and
-// "player_id" (unsigned 32-bit) and the text "token"; nullopt when one of them is missing or
-// out of range.
+// The identity a guest's binding hands over.
 struct BoundIdentity {
   uint32_t userId = 0;
   uint32_t playerId = 0;
@@ -105,6 +98,8 @@ bool ReadUint32(const nlohmann::json& object, const char* key, uint32_t* out) {
   return value >= 0 && value <= std::numeric_limits<uint32_t>::max();
 }
 
+// A JSON object with the numbers "user_id" and "player_id" (unsigned 32-bit) and the text
+// "token"; nullopt when one of them is missing or out of range.
 std::optional<BoundIdentity> ReadBoundIdentity(const std::string& text) {
   const auto message = nlohmann::json::parse(text, nullptr, false);
   if (!message.is_object()) {
@@ -125,6 +120,12 @@ std::optional<BoundIdentity> ReadBoundIdentity(const std::string& text) {
 
 uint64_t GameManager::RestartCount() {
   return restarts;
+}
+
+std::string GameManager::ForbiddenTipText(int64_t secondsLeft) {
+  const int64_t clamped = std::clamp<int64_t>(secondsLeft, 0, std::numeric_limits<int32_t>::max());
+  return ZylTranslate::Translate("ForbiddenTip",
+                                 sdk::ZylMath::TimestampToString(static_cast<int32_t>(clamped)));
 }
 
 void GameManager::RestartGame(bool showLogin) {
@@ -277,7 +278,7 @@ void GameManager::HandleForbiddenLoginNotify(const protocol::Notify& notify) {
     }
     EngineLog::Log("封号");
     RestartGame(true);
-    OkTip(ZylTranslate::Translate("ForbiddenTip", CountdownText(left)));
+    OkTip(ForbiddenTipText(left));
   });
 }
 

@@ -115,7 +115,9 @@ TEST_F(ChainTest, AStoredBanStopsTheChainWithTheTimeLeft) {
   sdk::ZylSDKHttp::isNetworkOk = false;  // the stored record and its ban
   GameManager::OnLoginFinished();
   ASSERT_TRUE(RunUntil([&] { return !LastTip().empty(); }, 20)) << LogText();
-  EXPECT_NE(LastTip().find(Tr("ForbiddenTip").substr(0, 10)), std::string::npos) << LastTip();
+  EXPECT_TRUE(LastTip() == GameManager::ForbiddenTipText(left) ||
+              LastTip() == GameManager::ForbiddenTipText(left - 1))
+      << LastTip();
   for (int i = 0; i < 30; ++i) {
     Frame();
   }
