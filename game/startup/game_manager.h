@@ -1,7 +1,7 @@
 #pragma once
 
 // The game's start-up and the handlers it installs in the back end.
-//   1. settings the screens read
+//   1. settings
 //   2. the start-up chain: services, title screen, review configuration, translations, login,
 //      the game server's address, the back end with its handlers, the script update, the player
 //      load and the home screen (game_manager.cpp)
@@ -22,11 +22,7 @@ namespace game {
 
 class GameManager {
  public:
-  // ---- 1. settings the screens read
-  static constexpr float fruitRadius = 50;         // placing and touching fruits
-  static constexpr float treeBaseScale = 1;        // a tree picture's base scale
-  static constexpr float treeUpgradeScale = 1.1f;  // the scale step of a tree upgrade
-  static constexpr int32_t cloudIndex = 5;         // cloud pictures, picked at random
+  // ---- 1. settings
   // The preference holding the last good game-server address ("https://" + host + ":" + port).
   static constexpr const char* GameServerHostPortKey = "Game.GameManager.ServerHostPort";
   // The SDK loading overlay's id while the login continues into the game.
