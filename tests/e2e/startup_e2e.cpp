@@ -39,6 +39,10 @@ std::string TitleTap() {
   return "await @GameLoading/prompt/startText 1500\n2 tap @GameLoading/startBT\n";
 }
 
+std::string AwaitHome() {
+  return std::string("await @") + kHomeScreen + " 1500\n";
+}
+
 GameSession::GameSession() {
   std::filesystem::create_directories(serversDir());
   std::filesystem::create_directories(clientDir());
@@ -58,7 +62,9 @@ testing_support::FarmResult GameSession::Play(const std::string& script,
   run.Against(*servers_);
   run.frames = frames;
   run.inputScript = script;
-  run.extraArguments = {"--until", untilPath};
+  if (!untilPath.empty()) {
+    run.extraArguments = {"--until", untilPath};
+  }
   run.extraArguments.insert(run.extraArguments.end(), extra.begin(), extra.end());
   run.timeLimit = std::chrono::seconds(60);
   return testing_support::RunFarm(run, scratch());

@@ -22,8 +22,10 @@ inline constexpr const char* kHomeScreen = "GlobalUI/TitleUI";
 std::string TitleToLogin();
 // on the login panel, the guest button; a stored guest first closes the SDK's guest tip;
 std::string GuestLogin(bool storedGuest);
-// the prompt and a tap on it, for a stored full account, which logs in at once.
+// the prompt and a tap on it, for a stored full account, which logs in at once;
 std::string TitleTap();
+// the home screen's root.
+std::string AwaitHome();
 
 // The login a client folder holds, as the SDK stores it.
 struct StoredLogin {
@@ -47,8 +49,8 @@ class GameSession {
   std::filesystem::path clientDir() const { return dir_.path() / "client"; }
   std::filesystem::path scratch() const { return dir_.path(); }
 
-  // A run on the client folder with the script; it ends in the frame where untilPath shows
-  // (farm --until), or fails when `frames` pass first.
+  // A run on the client folder with the script; with an untilPath it ends in the frame where
+  // that node shows (farm --until), and fails when `frames` pass first.
   testing_support::FarmResult Play(const std::string& script, const std::string& untilPath,
                                    const std::vector<std::string>& extra = {},
                                    int64_t frames = 3000);

@@ -25,7 +25,8 @@ bool ReachedHome(const testing_support::FarmResult& result) {
 TEST(StartupEndToEnd, AGuestGoesFromTheTitleScreenToTheHomeScreenAndComesBackAsItself) {
   GameSession session;
   ASSERT_TRUE(session.ok());
-  const auto first = session.Play(e2e::TitleToLogin() + e2e::GuestLogin(false), e2e::kHomeScreen);
+  const auto first = session.Play(e2e::TitleToLogin() + e2e::GuestLogin(false) + e2e::AwaitHome(),
+                                  e2e::kHomeScreen);
   ASSERT_TRUE(first.ok()) << first.Describe();
   EXPECT_TRUE(ReachedHome(first)) << first.Describe();
   const e2e::StoredLogin guest = session.Login();
@@ -38,7 +39,8 @@ TEST(StartupEndToEnd, AGuestGoesFromTheTitleScreenToTheHomeScreenAndComesBackAsI
 
   // The next start: a guest is shown the login panel (never logged in at once) and goes on as
   // itself, with the stored game-server address.
-  const auto again = session.Play(e2e::TitleToLogin() + e2e::GuestLogin(true), e2e::kHomeScreen);
+  const auto again = session.Play(e2e::TitleToLogin() + e2e::GuestLogin(true) + e2e::AwaitHome(),
+                                  e2e::kHomeScreen);
   ASSERT_TRUE(again.ok()) << again.Describe();
   EXPECT_TRUE(ReachedHome(again));
   EXPECT_NE(again.output.find("缓存地址:" + GameServerOf(session)), std::string::npos)
@@ -54,7 +56,7 @@ TEST(StartupEndToEnd, AStoredFullAccountLogsInAtOnceWithTheTap) {
   const e2e::StoredLogin account = session.StoreFullAccount("farmer@farm.test", "seed-pass");
   ASSERT_FALSE(account.token.empty());
   // No login panel is awaited or tapped: the tap on the title screen is the whole login.
-  const auto run = session.Play(e2e::TitleTap(), e2e::kHomeScreen);
+  const auto run = session.Play(e2e::TitleTap() + e2e::AwaitHome(), e2e::kHomeScreen);
   ASSERT_TRUE(run.ok()) << run.Describe();
   EXPECT_TRUE(ReachedHome(run));
   EXPECT_NE(run.output.find("登录成功"), std::string::npos);
