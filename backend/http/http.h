@@ -42,9 +42,9 @@ class Http {
   static platform::HttpResult Post(const std::string& body, double timeoutS,
                                    platform::HttpAbort* abort);
 
-  // Reads one answer of the game server into out. Code 0 when status 200 carried a message of
-  // out's type; otherwise the error body's code and text, or -3 with the failure's text when the
-  // exchange failed or the answer reads as neither.
+  // Reads one answer of the game server into out. Code 0 only when status 200 carried a message
+  // of out's type; otherwise the error body's code and text when that code is not 0, or -3 with
+  // the failure's text.
   static Error ReadAnswer(const platform::HttpResult& result, google::protobuf::Message& out);
 
   // The login call: a UserDataReq (channel, stored device id) under message id 1. Exactly one

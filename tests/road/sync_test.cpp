@@ -300,6 +300,7 @@ TEST_F(FakeServerTest, ErrorBodiesGiveTheirCodeOrMinusThree) {
       {"<html>bad gateway</html>", "text/html", -3, nullptr},
       {R"({"msg":"no code"})", "application/json", -3, nullptr},
       {R"({"code":"7"})", "application/json", -3, nullptr},
+      {R"({"code":0,"msg":"maintenance"})", "application/json", -3, nullptr},
   };
   for (const Case& c : cases) {
     platform::HttpResult result;
@@ -327,6 +328,23 @@ TEST_F(FakeServerTest, ErrorBodiesGiveTheirCodeOrMinusThree) {
   });
   ASSERT_TRUE(RunUntil([&] { return CountErrors(-3) >= 1; }));
   EXPECT_EQ(CountErrors(-10), 0);
+}
+
+// An error status with code 0 in its body is a failed exchange: nothing leaves the queue or the
+// store, and the game hears -3, not that the server was reached.
+TEST_F(FakeServerTest, AnErrorStatusWithCodeZeroKeepsTheQueueAndTheStore) {
+  Answer([](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content(R"({"code":0,"msg":"maintenance"})", "application/json");
+  });
+  StartBackend();
+  LoadLocal(PlayerWithTree());
+  ASSERT_EQ(Echo("kept"), 0);
+  ASSERT_TRUE(RunUntil([&] { return requests_.load() >= 2 && CountErrors(-3) >= 2; }));
+  EXPECT_EQ(QueuedSeqIds(), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(DataService::DB().GetAllOpLog(pid_).size(), 1u);
+  EXPECT_EQ(CountErrors(-10), 0);
+  EXPECT_EQ(CountErrors(0), 0);
 }
 
 TEST_F(FakeServerTest, AnAcknowledgementAcrossTheWrapDropsOnlyTheEntriesUpToIt) {
