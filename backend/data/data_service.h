@@ -108,7 +108,8 @@ class DataService {
   DataService() = default;
   std::optional<Player> UpdatePlayer(uint32_t pid, int64_t lastOperateAt, const std::string& data);
   // Logs a failed call's error and applies the corruption rule; returns false.
-  bool Failed(int resultCode);
+  bool Failed(int resultCode, const std::string& message);
+  bool Failed(const Statement& statement);
   void OnError(int resultCode);
   bool Exec(const char* sql);
   void Rollback();
@@ -119,6 +120,7 @@ class DataService {
   std::recursive_mutex mutex_;
   sqlite3* connection_ = nullptr;                            // guarded by mutex_
   std::unordered_map<const char*, sqlite3_stmt*> prepared_;  // guarded by mutex_
+  uint64_t generation_ = 0;                                  // counts the closes; guarded by mutex_
   std::filesystem::path filePath_;
 };
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 
 #include "backend/data/email_state.h"
 #include "tests/backend/backend_fixture.h"
@@ -48,6 +49,22 @@ class DataServiceTest : public BackendFixture {
       DataService::OpLog log = Entry(seqId);
       ASSERT_TRUE(db().UpdatePlayerWithOpLog(kPid, "player", log).has_value());
     }
+  }
+  bool ErrorLogged(const std::string& fragment) const {
+    for (const auto& message : log_.Messages()) {
+      if (message.type == platform::LogType::Error &&
+          message.text.find(fragment) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // Overwrites 4 KiB of the closed store's file at offset 12288, inside its tables.
+  static void Corrupt(const std::filesystem::path& file) {
+    std::fstream raw(file, std::ios::in | std::ios::out | std::ios::binary);
+    raw.seekp(12288);
+    std::string garbage(4096, '\x5a');
+    raw.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
   }
   static std::vector<uint32_t> Seqs(const std::vector<DataService::OpLog>& logs) {
     std::vector<uint32_t> seqs;
@@ -114,6 +131,82 @@ TEST_F(DataServiceTest, AnActionWritesRecordAndEntryTogether) {
   EXPECT_FALSE(db().UpdatePlayerWithOpLog(kPid, "second", again).has_value());
   EXPECT_EQ(db().GetPlayer(kPid)->Data, "first");
   EXPECT_EQ(db().GetAllOpLog(kPid).size(), 1u);
+}
+
+// The log carries the text of the call that failed, not what the rollback left behind.
+TEST_F(DataServiceTest, AFailedWriteLogsTheTextOfTheFailingCall) {
+  Store({1});
+  DataService::OpLog again = Entry(1);
+  EXPECT_FALSE(db().UpdatePlayerWithOpLog(kPid, "second", again).has_value());
+  EXPECT_TRUE(ErrorLogged("UNIQUE constraint failed: OpLog.Uid, OpLog.SeqId"));
+  EXPECT_FALSE(ErrorLogged("not an error"));
+}
+
+// A statement that cannot be prepared (here: its table was renamed by another connection) is an
+// error of the operation, not a crash.
+TEST_F(DataServiceTest, AStatementThatCannotBePreparedFailsItsOperation) {
+  struct Case {
+    const char* change;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"ALTER TABLE OpLog RENAME TO OpLogGone", "no such table: OpLog"},
+      {"ALTER TABLE Player RENAME TO PlayerGone", "no such table: Player"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    db().Close();
+    std::filesystem::remove(db().FilePath());
+    ASSERT_EQ(db().Init().Code, 0);  // a new connection: nothing prepared yet
+    ASSERT_EQ(sqlite3_exec_for_test(c.change), 0);
+    DataService::OpLog log = Entry(1);
+    EXPECT_FALSE(db().UpdatePlayerWithOpLog(kPid, "p", log).has_value());
+    EXPECT_TRUE(ErrorLogged(c.expected));
+    EXPECT_TRUE(db().IsOpen());
+    EXPECT_TRUE(db().GetAllOpLog(kPid).empty());
+  }
+}
+
+// The corruption rule firing inside an operation closes the connection under statements still
+// in use; the operation ends with empty results, -11 posted and no connection left. The broken
+// page (offset 12288) holds the row ids of the tables, which every new row reads.
+TEST_F(DataServiceTest, CorruptionFoundInsideAnOperationEndsItCleanly) {
+  using Operation = std::function<bool()>;
+  const std::pair<const char*, Operation> cases[] = {
+      {"take the server's record",
+       [this] { return db().UpdatePlayerAndClearOpLog(kPid + 1, "server").has_value(); }},
+      {"store an action",
+       [this] {
+         DataService::OpLog log = Entry(900);
+         return db().UpdatePlayerWithOpLog(kPid, "p", log).has_value();
+       }},
+  };
+  for (const auto& [name, operation] : cases) {
+    SCOPED_TRACE(name);
+    db().Close();
+    std::filesystem::remove(db().FilePath());
+    ASSERT_EQ(db().Init().Code, 0);
+    for (uint32_t seq = 1; seq <= 40; ++seq) {
+      DataService::OpLog log = Entry(seq);
+      log.Data = std::string(200, 'x');
+      ASSERT_TRUE(db().UpdatePlayerWithOpLog(kPid, std::string(3000, 'p'), log).has_value());
+    }
+    const std::filesystem::path file = db().FilePath();
+    db().Close();
+    Corrupt(file);
+    ASSERT_EQ(db().InitWithDirAndFileName(file.parent_path(), DataService::DBName).Code, 0);
+    ForegroundHandler::ClearQueue();
+    std::vector<int32_t> delivered;
+    ForegroundHandler::RegisterDefaultHandler(
+        [&](int32_t code, const std::string&) { delivered.push_back(code); });
+
+    EXPECT_FALSE(operation());
+    EXPECT_FALSE(db().IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(db().GetAllOpLog(kPid).empty());
+    ForegroundHandler::Deliver();
+    EXPECT_EQ(delivered, std::vector<int32_t>{-11});
+  }
 }
 
 TEST_F(DataServiceTest, AFailedRecordWriteStoresNoEntry) {
