@@ -1,5 +1,8 @@
+#include <sqlite3.h>
+
 #include <fstream>
 
+#include "platform/lua/lua_state.h"
 #include "tests/road/road_fixture.h"
 
 namespace road_test {
@@ -177,6 +180,72 @@ TEST_F(GatewayTest, AFailedStoreWriteReportsMinusFourOnceAndGivesTheIdBack) {
   EXPECT_EQ(CountErrors(-4), 1);
   EXPECT_EQ(backend::Consts::SeqId(), 0u);
   EXPECT_EQ(OpLogManager::GetQueueLen(), 0u);
+}
+
+// A store that refuses the write inside the transaction: the rollback takes the record's update
+// back, the id is given back, and the rules forget the refused harvest, so that the next stored
+// record does not carry it.
+TEST_F(GatewayTest, ARolledBackStoreWriteLeavesNoTraceInTheStoreTheCounterOrTheRules) {
+  auto execOnStore = [](const char* sql) {
+    sqlite3* other = nullptr;
+    int rc = sqlite3_open(DataService::DB().FilePath().c_str(), &other);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(other);
+    return rc;
+  };
+  ASSERT_EQ(execOnStore("CREATE TRIGGER refuse BEFORE INSERT ON OpLog "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+            SQLITE_OK);
+  std::optional<CommonResp<protocol::HarvestFruitsResp>> harvest;
+  protocol::HarvestFruitsReq req;
+  req.set_type(1);
+  req.set_num(1);
+  Gs::HarvestFruits(req, [&](CommonResp<protocol::HarvestFruitsResp> resp) { harvest = resp; });
+  ASSERT_TRUE(RunUntil([&] { return harvest.has_value(); }));
+  EXPECT_EQ(harvest->Error.Code, -4);
+  EXPECT_EQ(backend::Consts::SeqId(), 0u);
+  EXPECT_EQ(OpLogManager::GetQueueLen(), 0u);
+  protocol::Player record;
+  ASSERT_TRUE(record.ParseFromString(DataService::DB().GetPlayer(pid_)->Data));
+  EXPECT_EQ(record.gold(), 100);
+
+  ASSERT_EQ(execOnStore("DROP TRIGGER refuse"), SQLITE_OK);
+  EXPECT_EQ(Echo("after"), 0);
+  EXPECT_EQ(QueuedSeqIds(), (std::vector<uint32_t>{1}));
+  ASSERT_TRUE(record.ParseFromString(DataService::DB().GetPlayer(pid_)->Data));
+  EXPECT_EQ(record.seq_id(), 1u);
+  EXPECT_EQ(record.gold(), 100);  // the refused harvest's gold is not there
+}
+
+// An export of the record that fails after the rules ran takes no sequence id, so the next
+// entry continues the sequence without a gap, and the rules forget that operation too.
+TEST_F(GatewayTest, AFailedExportLeavesNoGapInTheSequence) {
+  EXPECT_EQ(Echo("first"), 0);
+  backend::LuaEnvManager::State()->DoString(
+      "local real = SerializeUser\n"
+      "SerializeUser = function(pid) SerializeUser = real; error('export broke') end",
+      "chunk");
+  std::optional<CommonResp<protocol::HarvestFruitsResp>> harvest;
+  protocol::HarvestFruitsReq req;
+  req.set_type(1);
+  req.set_num(1);
+  Gs::HarvestFruits(req, [&](CommonResp<protocol::HarvestFruitsResp> resp) { harvest = resp; });
+  ASSERT_TRUE(RunUntil([&] { return harvest.has_value(); }));
+  EXPECT_EQ(harvest->Error.Code, -1);
+  EXPECT_EQ(backend::Consts::SeqId(), 1u);
+
+  EXPECT_EQ(Echo("second"), 0);
+  std::vector<uint32_t> stored;
+  for (const OpLog& entry : DataService::DB().GetAllOpLog(pid_)) {
+    stored.push_back(entry.SeqId);
+  }
+  EXPECT_EQ(stored, (std::vector<uint32_t>{1, 2}));
+  protocol::Player record;
+  ASSERT_TRUE(record.ParseFromString(DataService::DB().GetPlayer(pid_)->Data));
+  EXPECT_EQ(record.seq_id(), 2u);
+  EXPECT_EQ(record.gold(), 100);
 }
 
 TEST_F(GatewayTest, StoppingTheBackEndCompletesTheWaitingRequestAndFreesTheGateway) {
