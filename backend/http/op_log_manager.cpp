@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -128,6 +129,15 @@ size_t DropAccepted(const std::vector<OpLog>& batch, const protocol::SyncOpLogBa
   return dropped;
 }
 
+// The end of a failed exchange: the waiting request learns of it, and the same batch goes again
+// after the retry pause.
+void AfterFailure() {
+  if (auto hook = CurrentHook()) {
+    hook(true, 0, static_cast<int32_t>(Consts::ErrorCode::HttpError), "网络不佳");
+  }
+  WaitSleepEvent(S().retryMs.load());
+}
+
 void Exchange(const std::vector<OpLog>& batch) {
   protocol::SyncOpLogBatchReq req;
   req.set_device_id(Consts::DeviceId());
@@ -153,10 +163,7 @@ void Exchange(const std::vector<OpLog>& batch) {
     } else {
       OnServerError(error.Code, error.Msg);
     }
-    if (auto hook = CurrentHook()) {
-      hook(true, 0, static_cast<int32_t>(Consts::ErrorCode::HttpError), "网络不佳");
-    }
-    WaitSleepEvent(S().retryMs.load());
+    AfterFailure();
     return;
   }
   platform::EngineLog::Log("SeqId: " + std::to_string(resp.seq_id()));
@@ -187,6 +194,16 @@ void Exchange(const std::vector<OpLog>& batch) {
   }
 }
 
+void GuardedFailure(const std::string& message) {
+  try {
+    platform::EngineLog::Error(message);
+    ForegroundHandler::EnQueueError(static_cast<int32_t>(Consts::ErrorCode::HttpError), message);
+    AfterFailure();
+  } catch (...) {
+    WaitSleepEvent(S().retryMs.load());
+  }
+}
+
 void ConsumeOperation() {
   while (!S().closed.load()) {
     std::vector<OpLog> batch;
@@ -204,7 +221,15 @@ void ConsumeOperation() {
       continue;
     }
     platform::EngineLog::Log("get " + std::to_string(batch.size()) + " operations");
-    Exchange(batch);
+    // Nothing may end the thread (and with it the process): any failure in the exchange, in
+    // building, sending or handling, is a failed exchange.
+    try {
+      Exchange(batch);
+    } catch (const std::exception& failure) {
+      GuardedFailure(failure.what());
+    } catch (...) {
+      GuardedFailure("the exchange failed");
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "backend/http/http.h"
 #include "protocol/system.pb.h"
@@ -345,6 +346,45 @@ TEST_F(FakeServerTest, AnErrorStatusWithCodeZeroKeepsTheQueueAndTheStore) {
   EXPECT_EQ(DataService::DB().GetAllOpLog(pid_).size(), 1u);
   EXPECT_EQ(CountErrors(-10), 0);
   EXPECT_EQ(CountErrors(0), 0);
+}
+
+// A failure while the sync thread handles an answer (here the game's queue-length handler
+// throws) takes the failure path instead of ending the process, and the thread goes on.
+TEST_F(FakeServerTest, AFailureInsideTheExchangeTakesTheFailurePath) {
+  Answer([](const httplib::Request& req, httplib::Response& res) {
+    protocol::SyncOpLogBatchReq batch;
+    batch.ParseFromString(req.body);
+    protocol::SyncOpLogBatchResp resp;
+    if (batch.log_logs_size() > 0) {
+      resp.set_seq_id(batch.log_logs(batch.log_logs_size() - 1).seq_id());
+      resp.set_persisted_seq_id(resp.seq_id());
+    }
+    res.set_content(resp.SerializeAsString(), "application/octet-stream");
+  });
+  StartBackend();
+  std::atomic<int> failuresLeft{1};
+  backend::LogicInitor::RegisterOpLogNumChangedHandler(
+      [&](OpLogManager::OpLogNumChangeType type, int32_t) {
+        if (type == OpLogManager::OpLogNumChangeType::Delete && failuresLeft-- > 0) {
+          throw std::runtime_error("the handler broke");
+        }
+      });
+  OpLog entry;
+  entry.Id = 1;
+  entry.SeqId = 1;
+  entry.MsgId = protocol::Echo;
+  OpLogManager::InitLogQueue({entry});
+  ASSERT_TRUE(RunUntil([&] { return CountErrors(-3) >= 1; }));
+  bool reported = false;
+  for (const auto& [code, msg] : Errors()) {
+    reported = reported || (code == -3 && msg == "the handler broke");
+  }
+  EXPECT_TRUE(reported);
+  entry.Id = 2;
+  entry.SeqId = 2;
+  OpLogManager::QueueOperation(entry);
+  ASSERT_TRUE(RunUntil([&] { return OpLogManager::GetQueueLen() == 0 && CountErrors(-10) >= 1; }));
+  EXPECT_GE(requests_.load(), 2);
 }
 
 TEST_F(FakeServerTest, AnAcknowledgementAcrossTheWrapDropsOnlyTheEntriesUpToIt) {
