@@ -339,7 +339,8 @@ void CommonReqServerFirst(const RequestPtr& request) {
 void HandOver(const RequestPtr& request) {
   if (!Api::CommonReqAsyncExecutor().IsRunning()) {
     platform::EngineLog::Error(kLuaNotInitedText);
-    Complete(request, Error(CodeOf(Consts::ErrorCode::LuaNotInited), kLuaNotInitedText));
+    // Never inside the sender's call: the callback comes in a later frame.
+    PostCompletion(request, Error(CodeOf(Consts::ErrorCode::LuaNotInited), kLuaNotInitedText));
     return;
   }
   if (request->serverFirst) {

@@ -24,6 +24,9 @@ void AsyncExecutor::Init() {
   }
   {
     std::lock_guard lock(mutex_);
+    // What was queued while no worker ran belongs to the last run.
+    actions_.clear();
+    signaled_ = false;
     stop_ = false;
   }
   th_ = std::thread([this] { Consume(); });

@@ -264,6 +264,31 @@ TEST_F(GatewayTest, StoppingTheBackEndCompletesTheWaitingRequestAndFreesTheGatew
   EXPECT_EQ(Echo("stopped"), -8);
 }
 
+// The callback never runs inside the sender's call, also while the back end is stopped.
+TEST_F(GatewayTest, ARequestWhileStoppedCompletesInALaterFrame) {
+  backend::LogicInitor::Destroy();
+  std::optional<int32_t> code;
+  protocol::EchoReq req;
+  Gs::Echo(req, [&](CommonResp<protocol::EchoResp> resp) { code = resp.Error.Code; });
+  EXPECT_FALSE(code.has_value());
+  Frame();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, -8);
+  EXPECT_FALSE(Api::InRequest());
+}
+
+// Work handed to the worker while the back end stops (a server-first acceptance arriving then)
+// belongs to the old login: the next start drops it instead of running it against the new one.
+TEST_F(GatewayTest, WorkLeftFromTheLastRunIsDroppedAtTheNextStart) {
+  backend::LogicInitor::Destroy();
+  std::atomic<bool> staleRan{false};
+  Api::CommonReqAsyncExecutor().RunAsync([&staleRan] { staleRan = true; });
+  StartBackend();
+  LoadLocal(PlayerWithTree());
+  EXPECT_EQ(Echo("fresh"), 0);  // the new worker has taken its list at least once
+  EXPECT_FALSE(staleRan.load());
+}
+
 TEST(OpLogQueueTest, ARefusedServerFirstEntryLeavesWithoutTheMarkerBehindIt) {
   OpLog refused;
   refused.SeqId = 5;
