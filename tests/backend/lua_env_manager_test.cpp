@@ -18,8 +18,9 @@ using platform::LuaException;
 class LuaEnvManagerTest : public BackendFixture {
  protected:
   void WriteScript(const std::string& module, const std::string& text) {
-    std::filesystem::create_directories(dir_.path() / "lua");
-    std::ofstream(dir_.path() / "lua" / (module + ".lua.out")) << text;
+    const std::filesystem::path file = dir_.path() / "lua" / (module + ".lua.out");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
   }
   void StartWithPlayer() {
     InstallRules();
@@ -66,6 +67,36 @@ TEST_F(LuaEnvManagerTest, ModulesStayInsideTheScriptFolderAndKeepTheirDots) {
   EXPECT_FALSE(state->GetGlobal("IsServer").AsBool());
   EXPECT_EQ(state->GetGlobal("msgIDHandlerMap").AsTable().items.at(12).AsString(), "HarvestFruits");
   EXPECT_TRUE(state->GetGlobal("Logger").IsObject());
+}
+
+// A module is a file below the script folder, in folders as the update manifest allows; only
+// names that could leave the folder are refused.
+TEST_F(LuaEnvManagerTest, ModulesMayLiveInFoldersButNotOutsideTheScriptFolder) {
+  WriteScript("rules/harvest", "return 'nested'");
+  WriteScript("deep/er/module", "return 'deeper'");
+  std::ofstream(dir_.path() / "outside.lua.out") << "return 'escaped'";
+  WriteScript("loader", "return true");
+  LuaEnvManager::Init();
+  auto state = LuaEnvManager::State();
+  struct Case {
+    std::string name;
+    std::string loaded;  // empty: refused
+  };
+  const Case cases[] = {
+      {"rules/harvest", "nested"}, {"deep/er/module", "deeper"},
+      {"rules//harvest", ""},      {"rules/", ""},
+      {"/rules/harvest", ""},      {"rules/../rules/harvest", ""},
+      {"../outside", ""},          {(dir_.path() / "outside").string(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state->SetGlobal("wanted", platform::LuaValue(c.name));
+    state->DoString("ok, loaded = pcall(require, wanted)", "chunk");
+    EXPECT_EQ(state->GetGlobal("ok").AsBool(), !c.loaded.empty());
+    if (!c.loaded.empty()) {
+      EXPECT_EQ(state->GetGlobal("loaded").AsString(), c.loaded);
+    }
+  }
 }
 
 TEST_F(LuaEnvManagerTest, PrecompiledScriptsAreRefused) {
