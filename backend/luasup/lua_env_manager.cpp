@@ -175,7 +175,8 @@ Error LuaEnvManager::dispatch(int32_t msgId, const google::protobuf::Message& re
   Error result = code == 0 ? Error::Ok() : Error(code, VeskErr().Msg());
   if (data != nullptr && length > 0 &&
       !resp.MergeFromString(std::string(reinterpret_cast<const char*>(data), length))) {
-    throw platform::LuaException("the rules' response does not decode");
+    // The scripts answered: what fails here is the client's reading, not a script.
+    throw std::runtime_error("the rules' response does not decode as " + resp.GetTypeName());
   }
   checkSum = VeskErr().CRC();
   return result;

@@ -99,6 +99,25 @@ TEST_F(LuaEnvManagerTest, ModulesMayLiveInFoldersButNotOutsideTheScriptFolder) {
   }
 }
 
+// A response the rules return that does not decode is a failure of the client, not of the
+// scripts: no script-failure exception, so no restart.
+TEST_F(LuaEnvManagerTest, AResponseThatDoesNotDecodeIsNotAScriptFailure) {
+  StartWithPlayer();
+  LuaEnvManager::State()->DoString("HandleMsg = function() return { msg = '\\255\\254' } end",
+                                   "chunk");
+  protocol::EchoReq echo;
+  protocol::EchoResp resp;
+  uint32_t checkSum = 0;
+  try {
+    LuaEnvManager::dispatch(protocol::Echo, echo, resp, 5, checkSum);
+    ADD_FAILURE() << "no failure";
+  } catch (const LuaException& failure) {
+    ADD_FAILURE() << "taken as a script failure: " << failure.what();
+  } catch (const std::exception& failure) {
+    EXPECT_NE(std::string(failure.what()).find("does not decode"), std::string::npos);
+  }
+}
+
 TEST_F(LuaEnvManagerTest, PrecompiledScriptsAreRefused) {
   WriteScript("loader", std::string("\x1bLua\x54\x00", 6));
   EXPECT_THROW(LuaEnvManager::Init(), LuaException);

@@ -171,6 +171,22 @@ TEST_F(GatewayTest, AScriptFailureCallsRecoverFirstAndFailsTheRequest) {
   EXPECT_EQ(backend::Consts::SeqId(), 0u);
 }
 
+// The rules answered, but their response does not decode: -1, without the restart of a script
+// failure, and nothing stored.
+TEST_F(GatewayTest, AResponseThatDoesNotDecodeFailsWithMinusOne) {
+  backend::LuaEnvManager::State()->DoString(
+      "HandleMsg = function() return { msg = '\\255\\254' } end", "chunk");
+  bool recovered = false;
+  Api::SetRecover([&](int32_t, const std::string&) { recovered = true; });
+  EXPECT_EQ(Echo("undecodable"), -1);
+  for (int i = 0; i < 3; ++i) {
+    Frame();
+  }
+  EXPECT_FALSE(recovered);
+  EXPECT_TRUE(DataService::DB().GetAllOpLog(pid_).empty());
+  EXPECT_EQ(backend::Consts::SeqId(), 0u);
+}
+
 TEST_F(GatewayTest, AFailedStoreWriteReportsMinusFourOnceAndGivesTheIdBack) {
   DataService::DB().Close();
   EXPECT_EQ(Echo("lost"), -4);
