@@ -42,12 +42,12 @@ class LuaEnvManager {
 
   static std::mutex& Lock();
 
-  // The persistent data folder + "/lua"; its files are named <module>.lua.out.
+  // The persistent data folder + "/lua"; its files are named <module>.lua.out, a module being
+  // its path below the folder ("rules/harvest").
   static std::filesystem::path ScriptFolder();
 
   // Handles one message for Consts::Pid(): Error::Ok(), or a rule error with the response still
   // filled; the check sum of the operation goes to checkSum. Not running: LuaNotInited.
-  // Modules load from ScriptFolder() by their path below it ("rules/harvest").
   static Error dispatch(int32_t msgId, const google::protobuf::Message& req,
                         google::protobuf::Message& resp, int64_t ts, uint32_t& checkSum);
   // Fills player with the rules' current record of Consts::Pid(). Returns 0.
