@@ -50,15 +50,6 @@ class DataServiceTest : public BackendFixture {
       ASSERT_TRUE(db().UpdatePlayerWithOpLog(kPid, "player", log).has_value());
     }
   }
-  bool ErrorLogged(const std::string& fragment) const {
-    for (const auto& message : log_.Messages()) {
-      if (message.type == platform::LogType::Error &&
-          message.text.find(fragment) != std::string::npos) {
-        return true;
-      }
-    }
-    return false;
-  }
   // Overwrites 4 KiB of the closed store's file at offset 12288, inside its tables.
   static void Corrupt(const std::filesystem::path& file) {
     std::fstream raw(file, std::ios::in | std::ios::out | std::ios::binary);

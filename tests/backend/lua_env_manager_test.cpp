@@ -2,6 +2,11 @@
 
 #include <fstream>
 
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
 #include "platform/core/application.h"
 #include "platform/lua/lua_state.h"
 #include "protocol/gs.pb.h"
@@ -118,9 +123,30 @@ TEST_F(LuaEnvManagerTest, AResponseThatDoesNotDecodeIsNotAScriptFailure) {
   }
 }
 
+// The chunk is a well-formed precompiled one, which this Lua would load and run: what refuses it
+// is the text-only rule.
 TEST_F(LuaEnvManagerTest, PrecompiledScriptsAreRefused) {
-  WriteScript("loader", std::string("\x1bLua\x54\x00", 6));
-  EXPECT_THROW(LuaEnvManager::Init(), LuaException);
+  lua_State* L = luaL_newstate();
+  ASSERT_EQ(luaL_loadstring(L, "loaded = true"), LUA_OK);
+  std::string chunk;
+  lua_dump(
+      L,
+      [](lua_State*, const void* data, size_t size, void* out) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+        return 0;
+      },
+      &chunk, 0);
+  lua_close(L);
+  ASSERT_EQ(chunk.substr(0, 4), "\x1bLua");
+  WriteScript("loader", chunk);
+  try {
+    LuaEnvManager::Init();
+    ADD_FAILURE() << "a precompiled loader ran";
+  } catch (const LuaException& failure) {
+    EXPECT_NE(std::string(failure.what()).find("binary chunk"), std::string::npos)
+        << failure.what();
+  }
+  EXPECT_FALSE(LuaEnvManager::IsInited());
 }
 
 TEST_F(LuaEnvManagerTest, ARuleErrorIsAResultAndAScriptFailureAnException) {
