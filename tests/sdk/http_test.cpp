@@ -63,6 +63,10 @@ class ScriptedServer {
       last_ = req.headers;
     });
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop that comes before the listening starts would be lost, and the join would hang.
+    while (!server_.is_running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   ~ScriptedServer() {
     server_.stop();
