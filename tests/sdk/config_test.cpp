@@ -278,6 +278,27 @@ TEST(SdkSettingsTest, CommandLineAndFile) {
   EXPECT_FALSE(settings.ApplyArgs({"--servers"}, &rest, &error));
 }
 
+// The channel and the bundle identifier belong to the engine's host: they pass through with
+// their values and change no address.
+TEST(SdkSettingsTest, HostOptionsPassThroughUntouched) {
+  sdk_test::FakeHost host;
+  sdk::SdkSettings settings;
+  const sdk::SdkSettings defaults;
+  std::vector<std::string> rest;
+  std::string error;
+  ASSERT_TRUE(settings.ApplyArgs(
+      {"--channel", "DebugAndroid_Google", "--bundle-id", "com.example.other", "--headless"}, &rest,
+      &error))
+      << error;
+  EXPECT_EQ(rest, (std::vector<std::string>{"--channel", "DebugAndroid_Google", "--bundle-id",
+                                            "com.example.other", "--headless"}));
+  EXPECT_EQ(settings.configHost, defaults.configHost);
+  EXPECT_EQ(settings.downloadHost, defaults.downloadHost);
+  EXPECT_EQ(settings.webHost, defaults.webHost);
+  EXPECT_EQ(settings.servers, defaults.servers);
+  EXPECT_TRUE(host.errors.empty()) << host.errors.front();
+}
+
 TEST(ZylEnumTest, NamesAndTests) {
   EXPECT_EQ(sdk::ZylEnum::Name(Channel::Android_4399), "Android_4399");
   EXPECT_EQ(sdk::ZylEnum::Name(Server::FormalGlobal), "FormalGlobal");
