@@ -274,12 +274,48 @@ Error DataService::InitWithDirAndFileName(const std::filesystem::path& dataDirPa
       }
       platform::EngineLog::Log("Final DB PATH: " + filePath_.string());
     }
-    Error created = CreateDb();
+    Error created = Configure();
+    if (created.Code == 0) {
+      created = CreateDb();
+    }
     // A file that is no database, or a broken one, would fail every later start: it is deleted
     // (Failed ran the corruption rule) and made anew once.
     if (created.Code == 0 || !IsCorruption(created.Code) || attempt == 1) {
       return created;
     }
+  }
+  return Error::Ok();
+}
+
+Error DataService::Configure() {
+  // A write-ahead log with full sync: one flush per commit, and every commit that returned is on
+  // disk after a power loss. A file left in the rollback mode (with a hot journal, even) or with
+  // a log not yet copied into it is recovered by SQLite as it reads it, then switched.
+  sqlite3_stmt* mode = nullptr;
+  int rc = sqlite3_prepare_v2(connection_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(mode);
+  }
+  std::string message = sqlite3_errmsg(connection_);
+  const bool wal =
+      rc == SQLITE_ROW && sqlite3_column_text(mode, 0) != nullptr &&
+      std::string(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "wal";
+  sqlite3_finalize(mode);
+  if (rc != SQLITE_ROW) {
+    Failed(rc, message);
+    return Error(rc, message);
+  }
+  if (!wal) {
+    // Still whole with the rollback journal and full sync, one more flush per commit.
+    platform::EngineLog::Error("the store keeps its rollback journal: " + message);
+  }
+  char* text = nullptr;
+  rc = sqlite3_exec(connection_, "PRAGMA synchronous=FULL", nullptr, nullptr, &text);
+  if (rc != SQLITE_OK) {
+    Error error(rc, text != nullptr ? text : sqlite3_errstr(rc));
+    sqlite3_free(text);
+    Failed(rc, error.Msg);
+    return error;
   }
   return Error::Ok();
 }

@@ -316,6 +316,139 @@ TEST_F(DataServiceTest, AFileThatIsNoDatabaseIsReplacedAtStart) {
   EXPECT_EQ(db().GetAllOpLog(kPid).size(), 1u);
 }
 
+// Opens a file of the store's name in folder with a connection of the test's own.
+sqlite3* OpenRaw(const std::filesystem::path& file) {
+  sqlite3* raw = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  return raw;
+}
+
+int ExecRaw(sqlite3* raw, const std::string& sql) {
+  return sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+// The journal mode written in the file's header: 1 rollback journal, 2 write-ahead log.
+int HeaderJournalMode(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char header[20] = {};
+  in.read(header, sizeof header);
+  return header[18];
+}
+
+void CopyFiles(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::filesystem::create_directories(to);
+  for (const char* suffix : {"", "-journal", "-wal"}) {
+    const std::filesystem::path file = from.string() + suffix;
+    if (std::filesystem::exists(file)) {
+      std::filesystem::copy_file(file, to / (std::string(DataService::DBName) + suffix));
+    }
+  }
+}
+
+// The store writes a log ahead of the file and flushes it at every commit; a file left by an
+// older store, cleanly in the rollback mode or mid-write in either mode, opens with every
+// committed row and goes on in the write-ahead mode.
+TEST_F(DataServiceTest, TheStoreKeepsAWriteAheadLogAndTakesOverAFileLeftInEitherMode) {
+  Store({1});
+  const std::filesystem::path file = db().FilePath();
+  EXPECT_EQ(HeaderJournalMode(file), 2);
+  EXPECT_TRUE(std::filesystem::exists(file.string() + "-wal"));
+  db().Close();
+  EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+
+  struct Case {
+    const char* name;
+    // Leaves a file in folder; the rows it committed are kept, the others not.
+    std::function<void(const std::filesystem::path& folder)> leave;
+    std::vector<uint32_t> kept;
+  };
+  const std::string older =
+      "CREATE TABLE Player (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Uid INTEGER NOT "
+      "NULL, Data BLOB, IsPid INTEGER);"
+      "CREATE TABLE OpLog (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Uid INTEGER NOT NULL, "
+      "SeqId INTEGER NOT NULL, CfgVersion INTEGER NOT NULL, MsgId INTEGER NOT NULL, Timestamp "
+      "INTEGER NOT NULL, CheckSum INTEGER, Data BLOB);"
+      "INSERT INTO Player (Uid, Data, IsPid) VALUES (4242, 'old', 1);";
+  auto insert = [](sqlite3* raw, uint32_t seq) {
+    return ExecRaw(raw,
+                   "INSERT INTO OpLog (Uid, SeqId, CfgVersion, MsgId, Timestamp, Data) "
+                   "VALUES (4242, " +
+                       std::to_string(seq) + ", 1, 9, 1, zeroblob(3000))");
+  };
+  const Case cases[] = {
+      {"a clean file of an older store in the rollback mode",
+       [&](const std::filesystem::path& folder) {
+         sqlite3* raw = OpenRaw(folder / DataService::DBName);
+         ASSERT_EQ(ExecRaw(raw, "PRAGMA journal_mode=DELETE;" + older), SQLITE_OK);
+         ASSERT_EQ(insert(raw, 1), SQLITE_OK);
+         sqlite3_close(raw);
+       },
+       {1}},
+      {"a writer killed in the rollback mode with its journal hot",
+       [&](const std::filesystem::path& folder) {
+         testing_support::TempDir live;
+         const std::filesystem::path liveFile = live.path() / DataService::DBName;
+         sqlite3* raw = OpenRaw(liveFile);
+         ASSERT_EQ(ExecRaw(raw, "PRAGMA journal_mode=DELETE;" + older), SQLITE_OK);
+         for (uint32_t seq = 1; seq <= 40; ++seq) {
+           ASSERT_EQ(insert(raw, seq), SQLITE_OK);
+         }
+         // A tiny cache makes the open transaction write its pages into the file itself.
+         ASSERT_EQ(ExecRaw(raw,
+                           "PRAGMA cache_size=2; BEGIN; UPDATE OpLog SET SeqId = SeqId + "
+                           "1000, Data = zeroblob(3500); DELETE FROM OpLog WHERE SeqId > "
+                           "1020"),
+                   SQLITE_OK);
+         ASSERT_GT(std::filesystem::file_size(liveFile.string() + "-journal"), 0u);
+         CopyFiles(liveFile, folder);  // what a power loss leaves
+         ExecRaw(raw, "ROLLBACK");
+         sqlite3_close(raw);
+       },
+       [] {
+         std::vector<uint32_t> all;
+         for (uint32_t seq = 1; seq <= 40; ++seq) {
+           all.push_back(seq);
+         }
+         return all;
+       }()},
+      {"a writer killed in the write-ahead mode before its log went into the file",
+       [&](const std::filesystem::path& folder) {
+         testing_support::TempDir live;
+         const std::filesystem::path liveFile = live.path() / DataService::DBName;
+         sqlite3* raw = OpenRaw(liveFile);
+         ASSERT_EQ(ExecRaw(raw, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;" + older),
+                   SQLITE_OK);
+         ASSERT_EQ(insert(raw, 1), SQLITE_OK);
+         ASSERT_EQ(insert(raw, 2), SQLITE_OK);
+         ASSERT_EQ(ExecRaw(raw, "BEGIN"), SQLITE_OK);
+         ASSERT_EQ(insert(raw, 3), SQLITE_OK);  // not committed
+         CopyFiles(liveFile, folder);
+         ExecRaw(raw, "ROLLBACK");
+         sqlite3_close(raw);
+       },
+       {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir folder;
+    c.leave(folder.path());
+    if (HasFatalFailure()) {
+      return;
+    }
+    ASSERT_EQ(db().InitWithDirAndFileName(folder.path(), DataService::DBName).Code, 0);
+    EXPECT_EQ(Seqs(db().GetAllOpLog(kPid)), c.kept);
+    ASSERT_TRUE(db().GetPlayer(kPid).has_value());
+    EXPECT_EQ(db().GetPlayer(kPid)->Data, "old");
+    DataService::OpLog log = Entry(5000);
+    EXPECT_TRUE(db().UpdatePlayerWithOpLog(kPid, "new", log).has_value());
+    EXPECT_EQ(db().GetPlayer(kPid)->LastOperateAt, log.Timestamp);  // the column was added
+    const std::filesystem::path opened = folder.path() / DataService::DBName;
+    EXPECT_EQ(HeaderJournalMode(opened), 2);
+    EXPECT_FALSE(std::filesystem::exists(opened.string() + "-journal"));
+    db().Close();
+  }
+}
+
 TEST_F(DataServiceTest, RowsOfAnotherKeyMoveToTheNewId) {
   Store({1});
   db().UpdateUserId(kPid, 9);  // rows written here are keyed by player id: nothing moves

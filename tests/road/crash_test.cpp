@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <random>
 #include <set>
 
@@ -14,7 +15,12 @@
 namespace road_test {
 namespace {
 
-constexpr int kRounds = 12;
+// CI's count; FARM_CRASH_ROUNDS asks for more (a change to the store's writes deserves hundreds).
+int Rounds() {
+  const char* asked = std::getenv("FARM_CRASH_ROUNDS");
+  const int rounds = asked != nullptr ? std::atoi(asked) : 0;
+  return rounds > 0 ? rounds : 12;
+}
 
 // The child: starts the back end on the folder, loads the stored player offline (or starts a
 // fresh one), then sends Echo requests until killed, writing each success's id to the pipe.
@@ -66,7 +72,8 @@ TEST(CrashTest, AKilledWriterLeavesAWholeStore) {
   testing_support::InstallRuleScripts(dir.path() / "lua");
   std::mt19937 random(12345);
   std::set<uint32_t> succeeded;
-  for (int round = 0; round < kRounds; ++round) {
+  const int rounds = Rounds();
+  for (int round = 0; round < rounds; ++round) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t child = fork();
