@@ -15,6 +15,7 @@ class Message;
 }
 namespace platform {
 class HttpAbort;
+class HttpSession;
 struct HttpResult;
 }  // namespace platform
 namespace protocol {
@@ -38,7 +39,11 @@ class Http {
   static protocol::SyncOpLogBatchReq BuildSyncOpLogBatchReq(int32_t msgId, const std::string& msg,
                                                             uint32_t seqId, int64_t timestamp);
 
-  // The blocking exchange of the sync thread; abort ends it from another thread.
+  // The blocking exchange of the sync thread, on its session (which keeps the connection and
+  // the loaded authorities from batch to batch); abort ends it from another thread.
+  static platform::HttpResult Post(platform::HttpSession& session, const std::string& body,
+                                   double timeoutS, platform::HttpAbort* abort);
+  // The same exchange on a connection of its own.
   static platform::HttpResult Post(const std::string& body, double timeoutS,
                                    platform::HttpAbort* abort);
 

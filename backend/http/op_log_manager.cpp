@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -44,6 +45,8 @@ struct State {
   std::atomic<int64_t> retryMs{5000};
   std::thread th;
   platform::HttpAbort abort;
+  // The sync thread's client, made for each run of the thread; only that thread uses it.
+  std::unique_ptr<platform::HttpSession> session;
 };
 
 State& S() {
@@ -153,7 +156,8 @@ void Exchange(const std::vector<OpLog>& batch) {
     item->set_data(entry.Data);
     item->set_check_sum(entry.CheckSum);
   }
-  platform::HttpResult result = Http::Post(req.SerializeAsString(), kExchangeTimeoutS, &S().abort);
+  platform::HttpResult result =
+      Http::Post(*S().session, req.SerializeAsString(), kExchangeTimeoutS, &S().abort);
   protocol::SyncOpLogBatchResp resp;
   Error error = Http::ReadAnswer(result, resp);
   if (error.Code != 0) {
@@ -258,6 +262,7 @@ void OpLogManager::Init() {
     S().sleepEvent = false;
   }
   S().abort.Reset();
+  S().session = std::make_unique<platform::HttpSession>();
   S().th = std::thread(ConsumeOperation);
 }
 
@@ -281,6 +286,7 @@ void OpLogManager::Destroy() {
   if (S().th.joinable()) {
     S().th.join();
   }
+  S().session.reset();  // no connection outlives the run
   {
     std::lock_guard lock(S().lock);
     S().queue.clear();

@@ -1,5 +1,6 @@
 #include <httplib.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -457,6 +458,100 @@ TEST_F(FakeServerTest, TheLoginCallFailsWithoutAnAddressAndAfterItsTimeOut) {
   ASSERT_TRUE(RunUntil([&] { return failures.size() == 2; }));
   EXPECT_EQ(failures[1].first, -3);
   EXPECT_FALSE(succeeded);
+}
+
+}  // namespace
+}  // namespace road_test
+
+namespace road_test {
+namespace {
+
+// The sync thread against a fake game server over HTTPS, which records the client port of each
+// upload and acknowledges whole batches.
+class KeptConnectionTest : public RoadFixture {
+ protected:
+  void SetUp() override {
+    RoadFixture::SetUp();
+    certificates_ = testing_support::MakeTestCertificates(certificateDir_.path());
+    std::filesystem::copy_file(certificates_.ca, trusted_);
+    server_ = std::make_unique<testing_support::LoopbackServer>(certificates_.certificate,
+                                                                certificates_.key);
+    server_->server().Post("/", [this](const httplib::Request& req, httplib::Response& res) {
+      protocol::SyncOpLogBatchReq batch;
+      batch.ParseFromString(req.body);
+      protocol::SyncOpLogBatchResp resp;
+      if (batch.log_logs_size() > 0) {
+        resp.set_seq_id(batch.log_logs(batch.log_logs_size() - 1).seq_id());
+        resp.set_persisted_seq_id(resp.seq_id());
+      }
+      {
+        std::lock_guard lock(portsMutex_);
+        ports_.push_back(req.remote_port);
+      }
+      res.set_content(resp.SerializeAsString(), "application/octet-stream");
+    });
+  }
+  void TearDown() override {
+    backend::LogicInitor::Destroy();
+    server_->Stop();
+    RoadFixture::TearDown();
+  }
+
+  // Uploads count entries, in batches of at most 100, and waits for the last acknowledgement.
+  void UploadEntries(uint32_t first, uint32_t count) {
+    std::vector<OpLog> entries;
+    for (uint32_t seq = first; seq < first + count; ++seq) {
+      OpLog entry;
+      entry.Id = static_cast<int32_t>(seq);
+      entry.SeqId = seq;
+      entry.MsgId = protocol::Echo;
+      entries.push_back(entry);
+    }
+    OpLogManager::InitLogQueue(entries);
+    ASSERT_TRUE(RunUntil([] { return OpLogManager::GetQueueLen() == 0; }));
+  }
+  std::vector<int> Ports() {
+    std::lock_guard lock(portsMutex_);
+    return ports_;
+  }
+
+  testing_support::TempDir certificateDir_;
+  testing_support::TestCertificates certificates_;
+  std::filesystem::path trusted_ = client_.path() / "trusted-ca.pem";
+  std::unique_ptr<testing_support::LoopbackServer> server_;
+  std::mutex portsMutex_;
+  std::vector<int> ports_;  // guarded by portsMutex_
+};
+
+// Every batch after the first goes over the connection the first opened.
+TEST_F(KeptConnectionTest, TheBatchesOfAnUploadShareOneConnection) {
+  server_->server().set_keep_alive_max_count(1000);
+  server_->server().set_keep_alive_timeout(10);
+  server_->Start();
+  backend::Consts::InitHostPort(server_->Url());
+  platform::HttpClient::SetExtraCaFile(trusted_);
+  StartBackend();
+  UploadEntries(1, 250);
+  const std::vector<int> ports = Ports();
+  ASSERT_EQ(ports.size(), 3u);
+  EXPECT_EQ(ports[1], ports[0]);
+  EXPECT_EQ(ports[2], ports[0]);
+}
+
+// The authority file is read for the connection, not for each batch: with the connection kept,
+// the batches after the first go out even when the file has gone bad meanwhile.
+TEST_F(KeptConnectionTest, TheAuthoritiesAreNotReadAgainForEachBatch) {
+  server_->server().set_keep_alive_max_count(1000);
+  server_->server().set_keep_alive_timeout(10);
+  server_->Start();
+  backend::Consts::InitHostPort(server_->Url());
+  platform::HttpClient::SetExtraCaFile(trusted_);
+  StartBackend();
+  UploadEntries(1, 1);
+  std::ofstream(trusted_, std::ios::trunc) << "not a certificate";
+  UploadEntries(2, 250);
+  EXPECT_EQ(Ports().size(), 4u);
+  EXPECT_EQ(CountErrors(-3), 0);
 }
 
 }  // namespace
