@@ -60,9 +60,6 @@ constexpr const char* kOpLogColumns =
 constexpr const char* kPlayerColumns =
     "SELECT Id, Uid, Data, ForbiddenLoginTimes, LastForbiddenLoginTime, ForbiddenLoginDuration, "
     "LastOperateAt, IsPid FROM Player ";
-constexpr const char* kPlayerByUid =
-    "SELECT Id, Uid, Data, ForbiddenLoginTimes, LastForbiddenLoginTime, ForbiddenLoginDuration, "
-    "LastOperateAt, IsPid FROM Player WHERE Uid = ? LIMIT 1";
 
 }  // namespace
 
@@ -505,31 +502,33 @@ std::optional<DataService::Player> DataService::UpdatePlayer(uint32_t pid, int64
   if (connection_ == nullptr) {
     return std::nullopt;
   }
-  Statement read = Cached(kPlayerByUid);
-  read.Bind(pid);
-  std::optional<Player> row;
-  if (read.Step()) {
-    row = ReadPlayer(read);
-  } else if (!read.Ok()) {
-    Failed(read);
-    return std::nullopt;
-  }
-  if (row) {
-    row->Data = data;
-    row->LastOperateAt = lastOperateAt;
-    // The row was found by its Uid, which therefore stays: leaving it out of the write spares
-    // the commit a rewrite of the Uid index page.
-    Statement write = Cached(
-        "UPDATE Player SET Data = ?, ForbiddenLoginTimes = ?, LastForbiddenLoginTime = ?, "
-        "ForbiddenLoginDuration = ?, LastOperateAt = ?, IsPid = ? WHERE Id = ?");
-    write.Bind(row->Data).Bind(row->ForbiddenLoginTimes);
-    write.Bind(row->LastForbiddenLoginTime).Bind(row->ForbiddenLoginDuration);
-    write.Bind(row->LastOperateAt).Bind(row->IsPid ? 1 : 0).Bind(row->Id);
+  // One statement for the player's row, which comes back without its old record: the hot path
+  // neither reads nor copies the record it replaces. (The row's Uid stays, so the commit leaves
+  // the Uid index page alone.)
+  Statement write = Cached(
+      "UPDATE Player SET Data = ?, LastOperateAt = ? WHERE Id = "
+      "(SELECT Id FROM Player WHERE Uid = ? LIMIT 1) RETURNING Id, Uid, ForbiddenLoginTimes, "
+      "LastForbiddenLoginTime, ForbiddenLoginDuration, IsPid");
+  write.Bind(data).Bind(lastOperateAt).Bind(pid);
+  if (write.Step()) {
+    Player row;
+    row.Id = static_cast<int32_t>(write.Int(0));
+    row.Uid = static_cast<uint32_t>(write.Int(1));
+    row.Data = data;
+    row.ForbiddenLoginTimes = static_cast<int32_t>(write.Int(2));
+    row.LastForbiddenLoginTime = write.Int(3);
+    row.ForbiddenLoginDuration = write.Int(4);
+    row.LastOperateAt = lastOperateAt;
+    row.IsPid = write.Int(5) != 0;
     if (!write.Run()) {
       Failed(write);
       return std::nullopt;
     }
     return row;
+  }
+  if (!write.Ok()) {
+    Failed(write);
+    return std::nullopt;
   }
   Player player;
   player.Uid = pid;
