@@ -92,11 +92,10 @@ Client::Client(const std::filesystem::path& base) : folder_("road-bench-client",
   backend::DataService::DB().UpdatePlayerAndClearOpLog(backend::Consts::Pid(),
                                                        player.SerializeAsString());
   backend::OpLogManager::SetOnOpLogNumChanged(
-      [this](backend::OpLogManager::OpLogNumChangeType type, int32_t length) {
-        std::lock_guard lock(mutex_);
-        queueLength_ = length;
-        if (type == backend::OpLogManager::OpLogNumChangeType::Add) {
-          ++queued_;
+      [this](backend::OpLogManager::OpLogNumChangeType, int32_t length) {
+        {
+          std::lock_guard lock(mutex_);
+          queueLength_ = length;
         }
         queueEvent_.notify_all();
       });
@@ -120,13 +119,6 @@ void Client::RunUntil(const std::function<bool()>& done) {
     }
     std::this_thread::sleep_for(kIdleSleep);
   }
-}
-
-void Client::AwaitQueued() {
-  ++awaited_;
-  std::unique_lock lock(mutex_);
-  queueEvent_.wait_for(lock, std::chrono::seconds(1), [this] { return queued_ >= awaited_; });
-  awaited_ = queued_;
 }
 
 bool Client::AwaitDrained(std::chrono::seconds limit) {

@@ -39,12 +39,9 @@ class Client {
   explicit Client(const std::filesystem::path& base = std::filesystem::temp_directory_path());
   ~Client();
   const std::filesystem::path& Folder() const { return folder_.path(); }
-  // Runs frames until done holds, sleeping briefly between frames that found it false.
+  // Runs frames until done holds, sleeping briefly between frames that found it false: the
+  // main thread does not spin beside the worker, and nothing of the wait lands on the worker.
   void RunUntil(const std::function<bool()>& done);
-  // Blocks, as an idle frame loop would, until the worker has queued one more entry for upload
-  // (or a second has passed): a main thread spinning meanwhile would slow the worker's disk
-  // calls on a virtual machine.
-  void AwaitQueued();
   // Blocks until the upload queue is empty (or the time is up); false on the time-out.
   bool AwaitDrained(std::chrono::seconds limit);
 
@@ -53,9 +50,7 @@ class Client {
   std::unique_ptr<platform::Application> app_;
   std::mutex mutex_;
   std::condition_variable queueEvent_;
-  int64_t queued_ = 0;       // guarded by mutex_
   int32_t queueLength_ = 0;  // guarded by mutex_
-  int64_t awaited_ = 0;
 };
 
 }  // namespace road_bench

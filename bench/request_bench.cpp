@@ -39,7 +39,6 @@ class Harvester {
         failure = resp.Error.Msg.empty() ? "error" : resp.Error.Msg;
       }
     });
-    client_.AwaitQueued();
     client_.RunUntil([&] { return finished; });
     // Without a server nothing drains the upload queue, which refuses requests once full.
     if (++done_ % 1000 == 0) {
