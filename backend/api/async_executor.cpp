@@ -12,9 +12,12 @@ AsyncExecutor::~AsyncExecutor() {
 }
 
 void AsyncExecutor::RunAsync(Action action) {
-  std::lock_guard lock(mutex_);
-  actions_.push_back(std::move(action));
-  signaled_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    actions_.push_back(std::move(action));
+    signaled_ = true;
+  }
+  // Outside the lock, so that the woken worker does not wait for it at once.
   event_.notify_one();
 }
 
