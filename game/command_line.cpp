@@ -22,7 +22,8 @@ bool ParseDouble(const std::string& text, double* out) {
 
 std::string Usage() {
   return "usage: farm [--data DIR] [--servers URL] [--ca FILE] [--channel NAME] [--headless]\n"
-         "            [--frames N] [--frame-ms MS] [--screenshot FRAME:PATH]... [--input FILE]\n";
+         "            [--frames N] [--frame-ms MS] [--screenshot FRAME:PATH]...\n"
+         "            [--dump-tree FRAME:FILE]... [--input FILE]\n";
 }
 
 platform::Result<LaunchOptions> ParseCommandLine(const std::vector<std::string>& args) {
@@ -62,15 +63,16 @@ platform::Result<LaunchOptions> ParseCommandLine(const std::vector<std::string>&
           options.frameMs > 60000) {
         return R::Error("--frame-ms needs a length in milliseconds above 0");
       }
-    } else if (arg == "--screenshot") {
+    } else if (arg == "--screenshot" || arg == "--dump-tree") {
       const size_t colon = value(&v) ? v.find(':') : std::string::npos;
-      LaunchOptions::Screenshot shot;
-      if (colon == std::string::npos || !ParseInt(v.substr(0, colon), &shot.frame) ||
-          shot.frame < 1 || colon + 1 >= v.size()) {
-        return R::Error("--screenshot needs FRAME:PATH with a frame of at least 1");
+      LaunchOptions::FrameFile out;
+      if (colon == std::string::npos || !ParseInt(v.substr(0, colon), &out.frame) ||
+          out.frame < 1 || colon + 1 >= v.size()) {
+        return R::Error(arg + " needs FRAME:" + (arg == "--screenshot" ? "PATH" : "FILE") +
+                        " with a frame of at least 1");
       }
-      shot.path = v.substr(colon + 1);
-      options.screenshots.push_back(std::move(shot));
+      out.path = v.substr(colon + 1);
+      (arg == "--screenshot" ? options.screenshots : options.treeDumps).push_back(std::move(out));
     } else {
       return R::Error("unknown option " + arg);
     }

@@ -10,7 +10,7 @@ namespace game {
 
 // The settings of one run of the game, from its command line.
 struct LaunchOptions {
-  struct Screenshot {
+  struct FrameFile {
     int64_t frame = 0;
     std::string path;
   };
@@ -21,9 +21,10 @@ struct LaunchOptions {
   bool headless = false;         // --headless: no window, the offscreen driver
   int64_t frames = 0;            // --frames: stop after N frames of fixed length (0: run freely)
   double frameMs = 1000.0 / 60;  // --frame-ms: the fixed frame length
-  std::vector<Screenshot> screenshots;  // --screenshot FRAME:PATH, repeatable
-  std::string inputFile;                // --input: the pointer script
-  bool help = false;                    // --help
+  std::vector<FrameFile> screenshots;  // --screenshot FRAME:PATH, repeatable
+  std::vector<FrameFile> treeDumps;    // --dump-tree FRAME:FILE, repeatable
+  std::string inputFile;               // --input: the pointer script
+  bool help = false;                   // --help
 };
 
 // Parses argv (without the program name); an unknown option or a bad value is an error that

@@ -1,6 +1,8 @@
 // The game program: farm [--data DIR] [--servers URL] [--ca FILE] [--channel NAME] [--headless]
-// [--frames N] [--frame-ms MS] [--screenshot FRAME:PATH]... [--input FILE]
+// [--frames N] [--frame-ms MS] [--screenshot FRAME:PATH]... [--dump-tree FRAME:FILE]...
+// [--input FILE]
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,9 @@
 #include "platform/core/application.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/files.h"
+#include "platform/core/host_plugins.h"
 #include "platform/screen/stage.h"
+#include "sdk/zyl_config.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -27,10 +31,17 @@ int main(int argc, char** argv) {
   if (!options.dataDir.empty()) {
     platform::Files::SetPersistentDataPath(options.dataDir);
   }
+  platform::InstallHostPlugins(
+      platform::HostBridge::Shared(),
+      platform::ResolveChannel(options.channel.empty() ? std::nullopt
+                                                       : std::optional(options.channel)),
+      platform::SignInStandIn::Shared());
 
   platform::Application app;
   platform::StageOptions stageOptions;
   stageOptions.headless = options.headless;
+  // The debug console exists in debug channels only: elsewhere its overlay is never built.
+  stageOptions.debugDraw = sdk::ZylConfig::IsDebug();
   std::string error;
   auto stage = platform::Stage::Open(app, stageOptions, &error);
   if (!stage) {
@@ -48,6 +59,9 @@ int main(int argc, char** argv) {
   for (const auto& shot : options.screenshots) {
     stage->ScheduleScreenshot(shot.frame, shot.path);
   }
+  for (const auto& dump : options.treeDumps) {
+    stage->ScheduleTreeDump(dump.frame, dump.path);
+  }
 
   game::ShowStartScene(stage->canvas());
 
@@ -57,7 +71,14 @@ int main(int argc, char** argv) {
   } else {
     code = app.Run();
   }
-  if (stage->screenshotFailures() > 0) {
+  if (!stage->inputScriptError().empty()) {
+    std::fprintf(stderr, "farm: %s\n", stage->inputScriptError().c_str());
+    code = 1;
+  } else if (stage->inputScriptAwaiting()) {
+    std::fprintf(stderr, "farm: %s\n", stage->InputScriptAwaitMessage().c_str());
+    code = 1;
+  }
+  if (stage->screenshotFailures() > 0 || stage->treeDumpFailures() > 0) {
     code = code != 0 ? code : 1;
   }
   return code;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/screen/ui.h"
+#include "sdk/zyl_translate.h"
 
 namespace game {
 namespace {
@@ -62,8 +63,9 @@ Node* BuildStartScene(Node* parent) {
   ground->SetSizeDelta({0, 420});
   ground->AddComponent<Image>()->SetColor(kGround);
 
-  Picture(scene, "cloud0", "Prefabs/Sprite/cloud0", {-200, 480})->node()->AddComponent<Drift>(20);
-  Picture(scene, "cloud1", "Prefabs/Sprite/cloud2", {180, 360})->node()->AddComponent<Drift>(12);
+  // Above and below the title, so that white text never crosses a white cloud.
+  Picture(scene, "cloud0", "Prefabs/Sprite/cloud0", {-200, 590})->node()->AddComponent<Drift>(20);
+  Picture(scene, "cloud1", "Prefabs/Sprite/cloud2", {180, 250})->node()->AddComponent<Drift>(12);
 
   Image* tree = Picture(scene, "tree", "Prefabs/Sprite/tree1", {0, -150});
   const Vec2 fruitSpots[] = {{-60, 40}, {50, 70}, {0, 110}, {-20, 10}, {70, 20}};
@@ -78,9 +80,10 @@ Node* BuildStartScene(Node* parent) {
 
   Node* title = scene->AddChild("title");
   title->SetAnchoredPosition({0, 420});
-  title->SetSizeDelta({700, 120});
+  title->SetSizeDelta({700, 160});
   auto* titleText = title->AddComponent<platform::Text>();
-  titleText->SetText("<size=88>Farm</size>");
+  titleText->SetText(sdk::ZylTranslate::Translate("sdkLogo"));
+  titleText->SetFontSize(60);
   titleText->SetColor({1, 1, 1, 1});
   titleText->SetRaycastTarget(false);
 
@@ -88,15 +91,11 @@ Node* BuildStartScene(Node* parent) {
   Node* label = start->node()->AddChild("label");
   label->Stretch();
   auto* labelText = label->AddComponent<platform::Text>();
-  labelText->SetText("Start");
+  labelText->SetText(sdk::ZylTranslate::Translate("sdkLogin"));
   labelText->SetFontSize(40);
   labelText->SetRaycastTarget(false);
   auto* button = start->node()->AddComponent<platform::Button>();
-  button->AddListener([sky, labelText] {
-    const bool evening = sky->color() == kSky;
-    sky->SetColor(evening ? kEvening : kSky);
-    labelText->SetText(evening ? "Good evening" : "Start");
-  });
+  button->AddListener([sky] { sky->SetColor(sky->color() == kSky ? kEvening : kSky); });
   return scene;
 }
 

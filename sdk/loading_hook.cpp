@@ -1,17 +1,20 @@
 #include "sdk/loading_hook.h"
 
+#include "sdk/zyl_loading.h"
+#include "sdk/zyl_sdk.h"
+
 namespace sdk {
 namespace {
 
-class NoLoading : public LoadingHook {
- public:
-  void Loading(LoadingType, const std::string&, bool) override {}
-  void Hide(const std::string&) override {}
-};
-
 std::shared_ptr<LoadingHook>& LoadingSlot() {
-  static std::shared_ptr<LoadingHook> hook = std::make_shared<NoLoading>();
+  static std::shared_ptr<LoadingHook> hook = std::make_shared<ZylLoadingHook>();
   return hook;
+}
+
+// The stored login state of the account facade.
+SdkIdentity StoredIdentity() {
+  return {ZylSDK::Token(), ZylSDK::Account(),
+          ZylSDK::AccountTypeNow() == ZylSDK::AccountType::AccountGuest};
 }
 
 std::function<SdkIdentity()>& IdentitySlot() {
@@ -26,11 +29,11 @@ LoadingHook& LoadingHook::Current() {
 }
 
 void LoadingHook::Set(std::shared_ptr<LoadingHook> hook) {
-  LoadingSlot() = hook ? std::move(hook) : std::make_shared<NoLoading>();
+  LoadingSlot() = hook ? std::move(hook) : std::make_shared<ZylLoadingHook>();
 }
 
 SdkIdentity IdentityHook::Current() {
-  return IdentitySlot() ? IdentitySlot()() : SdkIdentity{};
+  return IdentitySlot() ? IdentitySlot()() : StoredIdentity();
 }
 
 void IdentityHook::Set(std::function<SdkIdentity()> provider) {

@@ -8,8 +8,8 @@
 namespace sdk {
 
 // The SDK's loading overlay as the HTTP client drives it: opened under a fixed id beginning with
-// "SDK", closed by that id. The overlay itself installs an implementation; until then the calls
-// do nothing.
+// "SDK", closed by that id. By default the calls reach the SDK's overlay (ZylLoading); a test
+// may install another.
 class LoadingHook {
  public:
   enum class LoadingType { LoadingNoneUI = 0, LoadingWaitThenAnimate = 1, LoadingAnimate = 2 };
@@ -21,8 +21,8 @@ class LoadingHook {
   static void Set(std::shared_ptr<LoadingHook> hook);
 };
 
-// Who is logged in, as the request headers and the link forms of the login calls need it. The
-// login state installs a provider; without one nobody is logged in.
+// Who is logged in, as the request headers and the link forms of the login calls need it: by
+// default the login state stored by the account facade (ZylSDK); a test may install another.
 struct SdkIdentity {
   std::string token;     // "" when none is stored
   uint32_t account = 0;  // 0 when none is stored

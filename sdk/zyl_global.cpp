@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kNative = "com.Zyl.Native";
 constexpr const char* kWX = "com.Zyl.WX";
 constexpr const char* kGoogle = "com.Zyl.GoogleLogin";
+constexpr const char* kWindow = "android.view.Window";
 
 HostValue Call(const char* cls, const char* method, std::vector<HostValue> args) {
   return SdkHost::Bridge().CallStatic(cls, method, args);
@@ -35,6 +36,11 @@ void ZylGlobal::AndroidBackButton(const std::string& title, const std::string& m
   Call(kNative, "BackButton",
        {HostValue::Activity(), HostValue::Text(title), HostValue::Text(message),
         HostValue::Text(ok), HostValue::Text(cancel)});
+}
+
+void ZylGlobal::SetLightBright(bool light) {
+  Call(kWindow, "setScreenBrightness",
+       {HostValue::Activity(), HostValue::Text(light ? "-1" : "0.01")});
 }
 
 bool ZylGlobal::IsWXInstalled() {

@@ -7,14 +7,17 @@
 namespace sdk {
 
 // The calls into the host system's plug-in classes ("com.Zyl.Native", "com.Zyl.WX",
-// "com.Zyl.GoogleLogin"), each passing the current activity first where the class expects it.
-// Main thread only.
+// "com.Zyl.GoogleLogin") and its window ("android.view.Window"), each passing the current
+// activity first where the class expects it. Main thread only.
 class ZylGlobal {
  public:
   static std::string GetChannel();
   static int32_t Uptime();
   static void AndroidBackButton(const std::string& title, const std::string& message,
                                 const std::string& ok, const std::string& cancel);
+  // The window's screen brightness: the system's default when light, else nearly dark (0.01).
+  // The host applies it on its UI thread; its level travels as decimal text.
+  static void SetLightBright(bool light);
   static bool IsWXInstalled();
   static void LoginWX();
   static void LoginGoogle(const std::string& serverClientId);

@@ -1,5 +1,6 @@
 #include "sdk/zyl_math.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -223,21 +224,37 @@ int ZylMath::RandomRange(int a, int b) {
   return draw(Generator());
 }
 
-int ZylMath::randomWeight(const std::vector<int>& weights) {
-  if (weights.empty()) {
-    return -1;
+std::optional<int32_t> ZylMath::WeightOf(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!text.empty() && blank(text.front())) {
+    text.remove_prefix(1);
   }
-  if (weights.size() == 1) {
-    return 0;
+  while (!text.empty() && blank(text.back())) {
+    text.remove_suffix(1);
   }
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+  }
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    SdkLog::Error("权重随机需实现ToString方法,IntParse错误");
+    return std::nullopt;
+  }
+  return value;
+}
+
+int ZylMath::DrawWeighted(const std::vector<int64_t>& weights) {
   int64_t sum = 0;
-  for (int weight : weights) {
+  for (int64_t weight : weights) {
     sum += weight;
   }
   if (sum < 1) {
     return -1;
   }
-  const int n = RandomRange(1, static_cast<int>(sum) + 1);
+  // A 64-bit draw: weights of 32 bits each may sum beyond what an int holds.
+  std::uniform_int_distribution<int64_t> draw(1, sum);
+  const int64_t n = draw(Generator());
   int64_t running = 0;
   for (size_t i = 0; i < weights.size(); ++i) {
     running += weights[i];
@@ -248,24 +265,25 @@ int ZylMath::randomWeight(const std::vector<int>& weights) {
   return -1;
 }
 
+int ZylMath::randomWeight(const std::vector<int>& weights) {
+  if (weights.empty()) {
+    return -1;
+  }
+  if (weights.size() == 1) {
+    return 0;
+  }
+  return DrawWeighted(std::vector<int64_t>(weights.begin(), weights.end()));
+}
+
 void ZylMath::randomWeight(const std::vector<WeightAction>& actions) {
-  int64_t sum = 0;
+  std::vector<int64_t> weights;
+  weights.reserve(actions.size());
   for (const auto& action : actions) {
-    sum += action.Weight;
+    weights.push_back(action.Weight);
   }
-  if (sum < 1) {
-    return;
-  }
-  const int n = RandomRange(1, static_cast<int>(sum) + 1);
-  int64_t running = 0;
-  for (const auto& action : actions) {
-    running += action.Weight;
-    if (running >= n) {
-      if (action.callback) {
-        action.callback();
-      }
-      return;
-    }
+  const int index = DrawWeighted(weights);
+  if (index >= 0 && actions[static_cast<size_t>(index)].callback) {
+    actions[static_cast<size_t>(index)].callback();
   }
 }
 

@@ -33,6 +33,10 @@ class ZylStatic {
                                     bool heigthMin, int fontSize);
   // Limits of 0 or less count as unset.
   static void refreshSizeWithLimit(platform::Text* text, float limitX, float limitY);
+  // Starts the named animation of the node's skeleton on track 0 with the skeleton's loop
+  // setting, at that time scale; false when the node has no skeleton or the skeleton no such
+  // animation (then nothing changes).
+  static bool startAnimation(platform::Node* node, const std::string& name, float timeScale);
 
   // The query of uri (after "?", up to "#") split at "&" and ";", each piece at "="; values of
   // a repeated key joined with ",". Values stay percent-encoded.

@@ -23,11 +23,11 @@ std::string ZylString::RichTextWithColor(const std::string& s, const Color& colo
 }
 
 std::string ZylString::Brackets(const std::string& s) {
-  return s.empty() ? s : "(" + s + ")";
+  return "(" + s + ")";
 }
 
 std::string ZylString::BracketsCN(const std::string& s) {
-  return s.empty() ? s : "【" + s + "】";
+  return "【" + s + "】";
 }
 
 std::string ZylString::CheckAddBreak(const std::string& s) {

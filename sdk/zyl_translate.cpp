@@ -1,5 +1,8 @@
 #include "sdk/zyl_translate.h"
 
+#include <chrono>
+#include <ctime>
+
 #include "sdk/host/sdk_host.h"
 #include "sdk/host/sdk_log.h"
 #include "sdk/zyl_config.h"
@@ -10,9 +13,14 @@ namespace {
 
 using Table = std::map<std::string, ZylTranslate::Row>;
 
+constexpr const char* kMissingTable = "翻译表不存在：";
+constexpr const char* kDuplicateKey = "翻译数据异常，重复的KEY：";
+
 struct Tables {
   Table translateStaticDic;
   Table translateDic;
+  bool isInit = false;
+  ZylTranslate::WordSink wordSink;
 };
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -35,7 +43,7 @@ std::vector<std::string> Split(std::string_view text, char separator) {
   }
 }
 
-void Parse(Table& table, std::string_view text) {
+void Parse(Table& table, std::string_view text, const char* duplicateKey = kDuplicateKey) {
   const auto lines = Split(text, '\n');
   for (size_t i = 1; i < lines.size(); ++i) {
     ZylTranslate::Row row = Split(lines[i], ',');
@@ -47,9 +55,19 @@ void Parse(Table& table, std::string_view text) {
     }
     const std::string key = row[0];
     if (!table.emplace(key, std::move(row)).second) {
-      SdkLog::Error("翻译数据异常，重复的KEY：" + key);
+      SdkLog::Error(duplicateKey + key);
     }
   }
+}
+
+// The local time as the loader's log lines show it.
+std::string Now() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
+  return text;
 }
 
 Tables& S() {
@@ -59,7 +77,7 @@ Tables& S() {
       if (auto text = SdkHost::Resources().ReadText(name)) {
         Parse(created.translateStaticDic, *text);
       } else {
-        SdkLog::Error(std::string("翻译表不存在：") + name);
+        SdkLog::Error(std::string(kMissingTable) + name);
       }
     }
     return created;
@@ -157,6 +175,52 @@ void ZylTranslate::InitZylTranslate(std::string_view text, bool isStatic) {
 
 void ZylTranslate::ClearTranslate(bool isStatic) {
   (isStatic ? S().translateStaticDic : S().translateDic).clear();
+}
+
+bool ZylTranslate::IsInit() {
+  return S().isInit;
+}
+
+void ZylTranslate::SetSensitiveWordSink(WordSink sink) {
+  S().wordSink = std::move(sink);
+}
+
+platform::Task ZylTranslate::InitZylTranslate(std::vector<std::string> names,
+                                              std::function<void()> callback) {
+  if (S().isInit) {
+    if (callback) {
+      callback();
+    }
+    SdkLog::Log("CSV翻译数据已读取");
+    co_return;
+  }
+  SdkLog::Log("开始CSV翻译数据读取" + Now());
+  for (const std::string& name : names) {
+    const std::string path = "CSV/translate_" + name;
+    if (auto text = SdkHost::Resources().ReadText(path)) {
+      Parse(S().translateDic, *text, "翻译数据异常:");
+    } else {
+      SdkLog::Error(kMissingTable + path);
+    }
+    // One table a frame, so a long list does not hold up a single frame.
+    co_await platform::NextFrame();
+  }
+  if (auto words = SdkHost::Resources().ReadText("CSV/words")) {
+    std::vector<std::string> lines = Split(*words, '\n');
+    if (S().wordSink) {
+      S().wordSink(lines);
+    } else {
+      SdkLog::Error("no sensitive-word filter takes the " + std::to_string(lines.size()) +
+                    " lines of CSV/words");
+    }
+  } else {
+    SdkLog::Error("missing resource CSV/words");
+  }
+  SdkLog::Log("完成CSV翻译数据读取" + Now());
+  S().isInit = true;
+  if (callback) {
+    callback();
+  }
 }
 
 }  // namespace sdk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -7,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/task.h"
 #include "sdk/zyl_enum.h"
 
 namespace sdk {
@@ -39,6 +41,18 @@ class ZylTranslate {
   static void InitZylTranslate(std::string_view text, bool isStatic);
   static void ClearTranslate(bool isStatic);
   static int Index(LanguageType lan);
+
+  // The asynchronous loader, a task for a scheduler to run: the tables "CSV/translate_" + name
+  // into the game table, one a frame, then the lines of "CSV/words" to the sensitive-word sink;
+  // then IsInit() holds and the callback runs. Once IsInit() holds, the callback runs at once.
+  // A missing table is logged as an error and the rest still loads.
+  static platform::Task InitZylTranslate(std::vector<std::string> names,
+                                         std::function<void()> callback);
+  static bool IsInit();
+  // Where the loader's word list goes: the text filter installs itself here. Without a sink the
+  // words are dropped with an error in the log.
+  using WordSink = std::function<void(const std::vector<std::string>& words)>;
+  static void SetSensitiveWordSink(WordSink sink);
 
   // Replaces "{i}" by args[i] for every i.
   static std::string Format(std::string text, const std::vector<std::string>& args);

@@ -11,6 +11,7 @@
 #include "backend/api/config.h"
 #include "backend/api/consts.h"
 #include "backend/log/logger.h"
+#include "backend/luasup/lua_self_test.h"
 #include "backend/luasup/msg_id_names.h"
 #include "backend/luasup/script_classes.h"
 #include "backend/luasup/vesk.h"
@@ -100,13 +101,14 @@ std::filesystem::path LuaEnvManager::ScriptFolder() {
   return platform::Files::PersistentDataPath() / "lua";
 }
 
-void LuaEnvManager::Init() {
-  if (IsInited()) {
-    Destroy();
-  }
+namespace {
+
+// The steps of a start with the given start chunk; extraLoader (when set) is asked for modules
+// after the script folder's files.
+void Start(std::string_view chunk, platform::LuaState::ModuleLoader extraLoader) {
   try {
     auto state = std::make_shared<platform::LuaState>();
-    std::filesystem::path folder = ScriptFolder();
+    std::filesystem::path folder = LuaEnvManager::ScriptFolder();
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     state->SetGlobal("path", platform::LuaValue(folder.string() + "/?.lua.out;"));
@@ -119,7 +121,10 @@ void LuaEnvManager::Init() {
       ::Init(Vesk::RawVesk(), state->Raw());
     }
     state->AddLoader(FileLoader(folder));
-    state->DoString("require 'loader'", "chunk");
+    if (extraLoader) {
+      state->AddLoader(std::move(extraLoader));
+    }
+    state->DoString(chunk, "chunk");
     std::optional<platform::LuaRef> words = state->GetGlobalRef("GetSensitiveWords");
     Logger::GetLogger();
     state->SetGlobal("Logger", platform::LuaValue(LoggerScriptClass()));
@@ -130,6 +135,24 @@ void LuaEnvManager::Init() {
     platform::EngineLog::Error(failure.what());
     throw;
   }
+}
+
+}  // namespace
+
+void LuaEnvManager::Init() {
+  if (IsInited()) {
+    Destroy();
+  }
+  if (LuaSelfTest::RunTest) {
+    const auto modules = LuaSelfTest::FindTestModules(ScriptFolder());
+    Start(LuaSelfTest::Chunk(modules), LuaSelfTest::Loader(modules));
+    const std::exception_ptr failure = LuaSelfTest::Run(*Running());
+    Destroy();
+    if (failure) {
+      std::rethrow_exception(failure);
+    }
+  }
+  Start("require 'loader'", {});
 }
 
 void LuaEnvManager::Destroy() {

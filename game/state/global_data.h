@@ -7,6 +7,7 @@
 
 #include "game/mission/mission_model.h"
 #include "game/state/email_info.h"
+#include "game/state/legacy_user_record.h"
 #include "protocol/gs.pb.h"
 #include "protocol/player_db_data.pb.h"
 #include "protocol/system.pb.h"
@@ -22,7 +23,8 @@ enum class RefreshSyncType { RefreshSyncFastTime = 0, RefreshSyncActivity = 1, R
 // value derived from it and the game constants (farm_formulas.h) at the current server time.
 // Main thread only. Views may keep the PlantingTree object of a plot: replies update it in place
 // until the next login replaces the record. Nothing here keeps the configuration between calls.
-class GlobalData {
+// The legacy record and its files (LegacyUserRecord) are part of it too.
+class GlobalData : public LegacyUserRecord {
  public:
   static protocol::Player& userData();
   // Seconds; 0 after login, -1 while the refresh request is out.

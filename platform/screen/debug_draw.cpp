@@ -7,19 +7,53 @@
 
 #include <map>
 
+#include "platform/core/engine_log.h"
+
 namespace platform {
 namespace {
 
 struct State {
   std::map<int, DebugDraw::Drawer> drawers;
   int nextId = 1;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
   bool active = false;
+  bool built = false;
   bool inFrame = false;
 };
 
 State& S() {
   static State state;
   return state;
+}
+
+bool Build() {
+  State& s = S();
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no layout file beside the program
+  ImGui::StyleColorsDark();
+  // Log lines are often Chinese: the Latin font with the common Chinese characters merged in.
+  ImFontConfig latin;
+  if (io.Fonts->AddFontFromFileTTF("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 18, &latin) !=
+      nullptr) {
+    ImFontConfig merge;
+    merge.MergeMode = true;
+    io.Fonts->AddFontFromFileTTF("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 18, &merge,
+                                 io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
+  }
+  if (!ImGui_ImplSDL2_InitForSDLRenderer(s.window)) {
+    ImGui::DestroyContext();
+    return false;
+  }
+  if (!ImGui_ImplSDLRenderer_Init(s.renderer)) {
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    return false;
+  }
+  s.built = true;
+  return true;
 }
 
 }  // namespace
@@ -35,52 +69,35 @@ void DebugDraw::Remove(int id) {
 }
 
 bool DebugDraw::Init(SDL_Window* window, SDL_Renderer* renderer) {
-  if (S().active) {
+  State& s = S();
+  if (s.active) {
     return true;
   }
-  IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;  // no layout file beside the program
-  ImGui::StyleColorsDark();
-  // Log lines are often Chinese: the Latin font with the common Chinese characters merged in.
-  ImFontConfig latin;
-  if (io.Fonts->AddFontFromFileTTF("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 18, &latin) !=
-      nullptr) {
-    ImFontConfig merge;
-    merge.MergeMode = true;
-    io.Fonts->AddFontFromFileTTF("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 18, &merge,
-                                 io.Fonts->GetGlyphRangesChineseSimplifiedCommon());
-  }
-  if (!ImGui_ImplSDL2_InitForSDLRenderer(window)) {
-    ImGui::DestroyContext();
-    return false;
-  }
-  if (!ImGui_ImplSDLRenderer_Init(renderer)) {
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
-    return false;
-  }
-  S().active = true;
-  return true;
+  s.window = window;
+  s.renderer = renderer;
+  s.active = window != nullptr && renderer != nullptr;
+  return s.active;
 }
 
 void DebugDraw::Shutdown() {
-  if (!S().active) {
-    return;
+  State& s = S();
+  if (s.built) {
+    if (s.inFrame) {
+      ImGui::EndFrame();
+      s.inFrame = false;
+    }
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    s.built = false;
   }
-  if (S().inFrame) {
-    ImGui::EndFrame();
-    S().inFrame = false;
-  }
-  ImGui_ImplSDLRenderer_Shutdown();
-  ImGui_ImplSDL2_Shutdown();
-  ImGui::DestroyContext();
-  S().active = false;
+  s.active = false;
+  s.window = nullptr;
+  s.renderer = nullptr;
 }
 
 bool DebugDraw::ProcessEvent(const SDL_Event& event) {
-  if (!S().active) {
+  if (!S().built) {
     return false;
   }
   ImGui_ImplSDL2_ProcessEvent(&event);
@@ -101,17 +118,23 @@ bool DebugDraw::ProcessEvent(const SDL_Event& event) {
 }
 
 void DebugDraw::BeginFrame() {
-  if (!S().active || S().inFrame) {
+  State& s = S();
+  if (!s.active || s.inFrame || (!s.built && s.drawers.empty())) {
+    return;
+  }
+  if (!s.built && !Build()) {
+    s.active = false;
+    EngineLog::Warning("immediate-mode drawing is not available");
     return;
   }
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  S().inFrame = true;
+  s.inFrame = true;
 }
 
 void DebugDraw::EndFrame() {
-  if (!S().active || !S().inFrame) {
+  if (!S().built || !S().inFrame) {
     return;
   }
   // Drawers may add or remove drawers.
@@ -126,6 +149,10 @@ void DebugDraw::EndFrame() {
 
 bool DebugDraw::active() {
   return S().active;
+}
+
+bool DebugDraw::built() {
+  return S().built;
 }
 
 }  // namespace platform

@@ -10,21 +10,27 @@ namespace platform {
 
 // Immediate-mode drawing over the UI (Dear ImGui on the SDL renderer), for the debug console.
 // Every added drawer runs once a frame between the frame's begin and end and may call ImGui.
-// Main thread only.
+// Nothing is built until a frame has a drawer: the ImGui context and its font atlas (the Latin
+// font with the common Chinese characters, the largest part of the program's memory) come with
+// the first frame that draws, so a run that never shows the console never pays for them. Main
+// thread only.
 class DebugDraw {
  public:
   using Drawer = std::function<void()>;
   static int Add(Drawer drawer);  // returns an id for Remove
   static void Remove(int id);
 
-  // The stage's side.
+  // The stage's side. Init only remembers where to draw; Shutdown also drops what was built.
   static bool Init(SDL_Window* window, SDL_Renderer* renderer);
   static void Shutdown();
   // True when ImGui wants the event (a pointer over one of its windows).
   static bool ProcessEvent(const SDL_Event& event);
   static void BeginFrame();
   static void EndFrame();
+  // Whether drawing is set up (Init ran and building has not failed).
   static bool active();
+  // Whether the context and font atlas have been built.
+  static bool built();
 };
 
 }  // namespace platform

@@ -19,9 +19,24 @@ class DrawTarget {
   virtual ~DrawTarget() = default;
   // Triangles (three vertices each) of one sprite, or untextured with a null sprite.
   virtual void DrawTriangles(Sprite* sprite, bool gray, const DrawVertex* vertices, int count) = 0;
+  // An axis-aligned canvas rectangle in one colour, showing the part `uv` of the sprite (0..1,
+  // v = 0 at the top row) or untextured with a null sprite. A target may draw it directly; this
+  // one draws the two triangles top-left, top-right, bottom-right and top-left, bottom-right,
+  // bottom-left.
+  virtual void DrawRect(Sprite* sprite, bool gray, const Rect& canvasRect, const Rect& uv,
+                        Color color);
   // Clipping to an axis-aligned canvas rectangle, nested (intersected) until the matching pop.
   virtual void PushClip(const Rect& canvasRect) = 0;
   virtual void PopClip() = 0;
 };
+
+// Whether a local-to-canvas map keeps rectangles axis-aligned and unmirrored, and the canvas
+// rectangle of a local one under such a map.
+inline bool KeepsRectangles(const Affine2& m) {
+  return m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+}
+inline Rect MapRectangle(const Affine2& m, const Rect& r) {
+  return {m.a * r.x + m.tx, m.d * r.y + m.ty, m.a * r.width, m.d * r.height};
+}
 
 }  // namespace platform

@@ -62,6 +62,7 @@ ResourceResult<std::shared_ptr<const Asset>> ResourceCache::Load(std::string_vie
       return Result::Fail(ResourceError::kBadFormat,
                           "cannot decode " + file.value().string() + ": " + IMG_GetError());
     }
+    asset->sprite_->SetSourcePath(std::string(path));
   } else if (ext == ".wav" || ext == ".ogg") {
     asset->kind_ = Asset::Kind::Audio;
     auto clip = AudioClip::Load(file.value());

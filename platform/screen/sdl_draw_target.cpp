@@ -8,6 +8,13 @@
 #include "platform/screen/sprite.h"
 
 namespace platform {
+namespace {
+
+Uint8 Byte(float c) {
+  return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255 + 0.5f);
+}
+
+}  // namespace
 
 SdlDrawTarget::SdlDrawTarget(SDL_Renderer* renderer, Vec2 canvasSize, Vec2 pixelSize)
     : renderer_(renderer), canvas_(canvasSize), pixels_(pixelSize) {}
@@ -21,6 +28,7 @@ void SdlDrawTarget::DrawTriangles(Sprite* sprite, bool gray, const DrawVertex* v
   if (sprite != nullptr && texture == nullptr) {
     return;
   }
+  ClearIfPending(false);
   const float sx = pixels_.x / canvas_.x;
   const float sy = pixels_.y / canvas_.y;
   std::vector<SDL_Vertex> out(static_cast<size_t>(count));
@@ -29,13 +37,75 @@ void SdlDrawTarget::DrawTriangles(Sprite* sprite, bool gray, const DrawVertex* v
     SDL_Vertex& o = out[static_cast<size_t>(i)];
     o.position.x = (v.position.x + canvas_.x / 2) * sx;
     o.position.y = (canvas_.y / 2 - v.position.y) * sy;
-    auto byte = [](float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255 + 0.5f); };
-    o.color = {byte(v.color.r), byte(v.color.g), byte(v.color.b), byte(v.color.a)};
+    o.color = {Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)};
     o.tex_coord.x = v.uv.x;
     o.tex_coord.y = v.uv.y;
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, texture, out.data(), count, nullptr, 0);
+}
+
+void SdlDrawTarget::DrawRect(Sprite* sprite, bool gray, const Rect& r, const Rect& uv,
+                             Color color) {
+  if (canvas_.x <= 0 || canvas_.y <= 0 || r.width <= 0 || r.height <= 0) {
+    return;
+  }
+  const SDL_Color c{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
+  const bool white = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+  if (sprite != nullptr && !white) {
+    DrawTarget::DrawRect(sprite, gray, r, uv, color);  // tinted: the triangles modulate it
+    return;
+  }
+  const float sx = pixels_.x / canvas_.x;
+  const float sy = pixels_.y / canvas_.y;
+  const SDL_FRect out{(r.x + canvas_.x / 2) * sx, (canvas_.y / 2 - r.yMax()) * sy, r.width * sx,
+                      r.height * sy};
+  if (sprite == nullptr) {
+    ClearIfPending(c.a == 255 && clips_.empty() && out.x <= 0 && out.y <= 0 &&
+                   out.x + out.w >= pixels_.x && out.y + out.h >= pixels_.y);
+    // Blending an opaque colour changes nothing: filling without it is much cheaper.
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &out);
+    return;
+  }
+  SDL_Texture* texture = sprite->Texture(renderer_, gray);
+  if (texture == nullptr) {
+    return;
+  }
+  const float w = static_cast<float>(sprite->width()), h = static_cast<float>(sprite->height());
+  const SDL_Rect source{static_cast<int>(std::lround(uv.x * w)),
+                        static_cast<int>(std::lround(uv.y * h)),
+                        static_cast<int>(std::lround(uv.xMax() * w) - std::lround(uv.x * w)),
+                        static_cast<int>(std::lround(uv.yMax() * h) - std::lround(uv.y * h))};
+  if (source.w <= 0 || source.h <= 0) {
+    return;
+  }
+  ClearIfPending(false);
+  SDL_RenderCopyF(renderer_, texture, &source, &out);
+}
+
+void SdlDrawTarget::ClearFirst(Color background) {
+  clearPending_ = true;
+  background_ = background;
+}
+
+void SdlDrawTarget::Finish() {
+  ClearIfPending(false);
+}
+
+void SdlDrawTarget::ClearIfPending(bool coversOutput) {
+  if (!clearPending_) {
+    return;
+  }
+  clearPending_ = false;
+  if (coversOutput) {
+    return;  // the drawing that comes paints every pixel anyway
+  }
+  SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b),
+                         Byte(background_.a));
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderClear(renderer_);  // the whole output, whatever the clip
 }
 
 void SdlDrawTarget::PushClip(const Rect& r) {

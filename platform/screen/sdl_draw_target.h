@@ -9,15 +9,25 @@ struct SDL_Renderer;
 namespace platform {
 
 // Draws canvas-space triangles with an SDL renderer, mapping the canvas (centred, y up) onto
-// the whole output.
+// the whole output. Rectangles skip the triangles where the picture stays the same: an opaque
+// plain one is filled without blending, an untinted sprite is copied; others are triangles.
 class SdlDrawTarget : public DrawTarget {
  public:
   SdlDrawTarget(SDL_Renderer* renderer, Vec2 canvasSize, Vec2 pixelSize);
   void DrawTriangles(Sprite* sprite, bool gray, const DrawVertex* vertices, int count) override;
+  void DrawRect(Sprite* sprite, bool gray, const Rect& canvasRect, const Rect& uv,
+                Color color) override;
   void PushClip(const Rect& canvasRect) override;
   void PopClip() override;
 
+  // Clears the output to `background` before the first drawing, or not at all when that
+  // drawing is an opaque fill of the whole output (a full-screen background, the usual case);
+  // Finish clears when nothing was drawn.
+  void ClearFirst(Color background);
+  void Finish();
+
  private:
+  void ClearIfPending(bool coversOutput);
   struct PixelRect {
     int x, y, w, h;
   };
@@ -26,6 +36,8 @@ class SdlDrawTarget : public DrawTarget {
   Vec2 canvas_;
   Vec2 pixels_;
   std::vector<PixelRect> clips_;
+  bool clearPending_ = false;
+  Color background_;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -23,6 +24,9 @@ class Sprite {
   int width() const { return width_; }
   int height() const { return height_; }
   SDL_Surface* surface() const { return surface_; }
+  // The resource path it was loaded from ("Prefabs/Sprite/tree1"); empty for a made picture.
+  const std::string& sourcePath() const { return sourcePath_; }
+  void SetSourcePath(std::string path) { sourcePath_ = std::move(path); }
   // The uploaded texture, or its grey form; nullptr when the upload fails.
   SDL_Texture* Texture(SDL_Renderer* renderer, bool gray);
   // Drops the uploaded textures (the renderer is going away); they are made again on demand.
@@ -33,6 +37,7 @@ class Sprite {
  private:
   explicit Sprite(SDL_Surface* surface);
   SDL_Surface* surface_ = nullptr;
+  std::string sourcePath_;
   int width_ = 0;
   int height_ = 0;
   SDL_Renderer* renderer_ = nullptr;

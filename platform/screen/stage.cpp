@@ -15,6 +15,7 @@
 #include "platform/screen/resource_cache.h"
 #include "platform/screen/sdl_draw_target.h"
 #include "platform/screen/sprite.h"
+#include "platform/screen/tree_dump.h"
 #include "platform/screen/tween.h"
 
 namespace platform {
@@ -284,8 +285,8 @@ void Stage::BeginFrame(const FrameTime& time) {
         break;
     }
   }
-  for (const InputAction& action : script_.ActionsAt(time.frameCount)) {
-    const Vec2 screen = CanvasToScreen(DesignToCanvas(action.design));
+  auto route = [this](const PointerAction& action) {
+    const Vec2 screen = CanvasToScreen(action.canvas);
     switch (action.kind) {
       case InputAction::Kind::Tap:
         PointerDown(screen);
@@ -301,6 +302,9 @@ void Stage::BeginFrame(const FrameTime& time) {
         PointerUp(screen);
         break;
     }
+  };
+  if (scriptError_.empty() && !script_.Step(time.frameCount, canvas(), route, &scriptError_)) {
+    app_.Quit(1);
   }
   ResourceCache::Step(kLoadsPerFrame);
   DebugDraw::BeginFrame();
@@ -309,11 +313,11 @@ void Stage::BeginFrame(const FrameTime& time) {
 void Stage::EndFrame(const FrameTime& time) {
   Node::FlushDestroyed();
   tree_->Layout();
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderClear(renderer_);
   SdlDrawTarget target(renderer_, canvasSize(), pixels_);
+  target.ClearFirst({0, 0, 0, 1});
   tree_->Draw(target);
+  target.Finish();
   SDL_RenderSetClipRect(renderer_, nullptr);
   DebugDraw::EndFrame();
   auto [first, last] = screenshots_.equal_range(time.frameCount);
@@ -325,11 +329,24 @@ void Stage::EndFrame(const FrameTime& time) {
     }
   }
   screenshots_.erase(first, last);
+  auto [firstDump, lastDump] = treeDumps_.equal_range(time.frameCount);
+  for (auto it = firstDump; it != lastDump; ++it) {
+    std::string error;
+    if (!WriteTreeDump(canvas(), time.frameCount, it->second, &error)) {
+      ++treeDumpFailures_;
+      EngineLog::Error(error);
+    }
+  }
+  treeDumps_.erase(firstDump, lastDump);
   SDL_RenderPresent(renderer_);
 }
 
 void Stage::ScheduleScreenshot(int64_t frame, std::string path) {
   screenshots_.emplace(frame, std::move(path));
+}
+
+void Stage::ScheduleTreeDump(int64_t frame, std::string path) {
+  treeDumps_.emplace(frame, std::move(path));
 }
 
 bool Stage::SaveScreenshot(const std::string& path, std::string* error) {

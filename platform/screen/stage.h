@@ -20,8 +20,9 @@ struct StageOptions {
   // machine without a display runs headless too.
   bool headless = false;
   std::string title = "farm";
-  bool audio = true;      // opens the sound output (silently off without a device)
-  bool debugDraw = true;  // sets up the immediate-mode drawing
+  bool audio = true;  // opens the sound output (silently off without a device)
+  // Allows the immediate-mode drawing of the debug console (built with its first drawer).
+  bool debugDraw = true;
 };
 
 // The screen of the game: the SDL2 window (portrait, the 750 x 1334 design scaled to fit the
@@ -54,15 +55,25 @@ class Stage : public FrameSystem {
   Vec2 CanvasToScreen(Vec2 canvas) const;
   // Design units from the design area's top-left corner (y down) to the canvas.
   static Vec2 DesignToCanvas(Vec2 design) { return {design.x - 375, 667 - design.y}; }
+  static Vec2 CanvasToDesign(Vec2 canvas) { return {canvas.x + 375, 667 - canvas.y}; }
 
-  // The pointer script whose actions run at the start of their frames.
-  void SetInputScript(InputScript script) { script_ = std::move(script); }
+  // The pointer script whose actions run at the start of their frames. A line that cannot be
+  // played ends the run (Application::Quit(1)) with the reason in inputScriptError().
+  void SetInputScript(InputScript script) { script_ = InputPlayer(std::move(script)); }
+  const std::string& inputScriptError() const { return scriptError_; }
+  // Whether the script waits on an await, and the message for a run that ends that way.
+  bool inputScriptAwaiting() const { return script_.awaiting(); }
+  std::string InputScriptAwaitMessage() const { return script_.AwaitDescription(); }
   // Writes the picture of the given frame (counted from 1) to a PNG file.
   void ScheduleScreenshot(int64_t frame, std::string path);
   // Writes the picture of the frame being drawn now; false with *error on failure.
   bool SaveScreenshot(const std::string& path, std::string* error);
   // Screenshots that could not be written so far.
   int screenshotFailures() const { return screenshotFailures_; }
+  // Writes the UI tree of the given frame (counted from 1), as drawn, to a JSON file
+  // (tree_dump.h); failures are counted and logged.
+  void ScheduleTreeDump(int64_t frame, std::string path);
+  int treeDumpFailures() const { return treeDumpFailures_; }
 
   void BeginFrame(const FrameTime& time) override;
   void EndFrame(const FrameTime& time) override;
@@ -81,9 +92,12 @@ class Stage : public FrameSystem {
   std::unique_ptr<UiTree> tree_;
   std::shared_ptr<Behaviour> updater_;
   TouchState touches_;
-  InputScript script_;
+  InputPlayer script_;
+  std::string scriptError_;
   std::multimap<int64_t, std::string> screenshots_;
   int screenshotFailures_ = 0;
+  std::multimap<int64_t, std::string> treeDumps_;
+  int treeDumpFailures_ = 0;
   bool mouseDown_ = false;
   bool audioOpened_ = false;
   Vec2 pixels_;

@@ -32,6 +32,7 @@ struct Text::Layout {
   std::vector<Line> lines;
   float width = 0;
   float height = 0;
+  bool brokenWord = false;
   FontScript script = FontScript::Latin;
 };
 
@@ -136,6 +137,39 @@ std::vector<Span> ParseSpans(const std::string& text, int baseSize, bool rich) {
   }
   flush();
   return spans;
+}
+
+// Marks drawn on the letter before them: a line may not start with one.
+bool IsCombining(char32_t cp) {
+  return (cp >= 0x0300 && cp <= 0x036F) || cp == 0x0E31 || (cp >= 0x0E34 && cp <= 0x0E3A) ||
+         (cp >= 0x0E47 && cp <= 0x0E4E);
+}
+
+// Thai vowels written before the consonant they follow in speech: a line may not end with one.
+bool IsLeadingVowel(char32_t cp) {
+  return cp >= 0x0E40 && cp <= 0x0E44;
+}
+
+// The nearest break at or before `count` code points of s that keeps marks with their letters;
+// when there is none, the first one after.
+size_t LetterBreak(std::string_view s, size_t count) {
+  std::vector<char32_t> cps;
+  for (size_t i = 0; i < s.size();) {
+    cps.push_back(Utf8Next(s, &i));
+  }
+  auto good = [&](size_t n) {
+    return n >= cps.size() || (!IsCombining(cps[n]) && !IsLeadingVowel(cps[n - 1]));
+  };
+  for (size_t n = std::min(count, cps.size()); n >= 1; --n) {
+    if (good(n)) {
+      return n;
+    }
+  }
+  size_t n = std::min(count, cps.size());
+  while (!good(n)) {
+    ++n;
+  }
+  return n;
 }
 
 bool IsWide(char32_t cp) {
@@ -255,6 +289,10 @@ const Text::Layout& Text::LayoutFor(float wrapWidth) {
       }
       std::string rest = token;
       // A word wider than the whole line is broken between characters.
+      if (wrapWidth > 0 && w > wrapWidth && Utf8Length(rest) > 1 &&
+          out.script != FontScript::Thai) {
+        out.brokenWord = true;
+      }
       while (wrapWidth > 0 && w > wrapWidth && Utf8Length(rest) > 1) {
         size_t fit = 1;
         while (fit < Utf8Length(rest) &&
@@ -262,7 +300,7 @@ const Text::Layout& Text::LayoutFor(float wrapWidth) {
                    wrapWidth - line->width) {
           ++fit;
         }
-        const std::string head(Utf8Prefix(rest, fit));
+        const std::string head(Utf8Prefix(rest, LetterBreak(rest, fit)));
         line->pieces.push_back({head, span.size, span.hasColor, span.color, line->width,
                                 Measure(out.script, span.size, head)});
         line->width += line->pieces.back().width;
@@ -300,6 +338,23 @@ float Text::preferredWidth() {
 
 float Text::preferredHeight() {
   return LayoutFor(wrap_ ? node()->size().x : 0).height;
+}
+
+std::vector<std::string> Text::DrawnLines() {
+  std::vector<std::string> out;
+  for (const auto& line : LayoutFor(wrap_ ? node()->size().x : 0).lines) {
+    std::string text;
+    for (const auto& piece : line.pieces) {
+      text += piece.text;
+    }
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
+Text::Extent Text::DrawnExtent() {
+  const Layout& layout = LayoutFor(wrap_ ? node()->size().x : 0);
+  return {layout.width, layout.height, layout.brokenWord};
 }
 
 void Text::Draw(DrawTarget& target, const Affine2& world) {
@@ -360,6 +415,11 @@ void Text::Draw(DrawTarget& target, const Affine2& world) {
   const float x0 = r.x + (r.width - bw) * static_cast<float>(column) / 2;
   const float yTop = r.yMax() - (r.height - bh) * static_cast<float>(row) / 2;
   const Color tint{1, 1, 1, c.a};
+  if (KeepsRectangles(world)) {
+    target.DrawRect(rendered_.get(), false, MapRectangle(world, {x0, yTop - bh, bw, bh}),
+                    {0, 0, 1, 1}, tint);
+    return;
+  }
   auto v = [&](float x, float y, float u, float vv) {
     return DrawVertex{world.Apply({x, y}), {u, vv}, tint};
   };

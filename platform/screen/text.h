@@ -46,6 +46,20 @@ class Text : public Graphic {
   float preferredWidth();
   float preferredHeight();
 
+  // The text as it is drawn at the node's present width: the size of its lines, and whether a
+  // word wider than a line had to be broken between its letters (Thai, written without spaces,
+  // breaks between letters by rule and never counts). Text beyond the rectangle is not clipped:
+  // a size larger than the rectangle shows as text over its edge.
+  struct Extent {
+    float width = 0;
+    float height = 0;
+    bool brokenWord = false;
+  };
+  Extent DrawnExtent();
+  // The text of each line as drawn (tags removed). A word broken between letters never leaves
+  // a combining mark at the start of a line or a Thai leading vowel at its end.
+  std::vector<std::string> DrawnLines();
+
   void Draw(DrawTarget& target, const Affine2& world) override;
 
   struct Layout;  // lines of measured pieces

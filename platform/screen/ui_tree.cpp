@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/screen/graphic.h"
+#include "platform/screen/node_path.h"
 
 namespace platform {
 namespace {
@@ -36,21 +37,6 @@ void LayoutNode(Node* node) {
   for (int i = 0; i < node->childCount(); ++i) {
     LayoutNode(node->child(i));
   }
-}
-
-Rect WorldBounds(const Node* node) {
-  const Rect r = node->rect();
-  const Affine2 m = node->LocalToWorld();
-  const Vec2 corners[4] = {m.Apply({r.x, r.y}), m.Apply({r.xMax(), r.y}), m.Apply({r.x, r.yMax()}),
-                           m.Apply({r.xMax(), r.yMax()})};
-  float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-  for (const Vec2& p : corners) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void DrawNode(Node* node, DrawTarget& target) {

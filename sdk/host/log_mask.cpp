@@ -9,7 +9,8 @@ namespace {
 
 // Keys whose values are secret wherever they appear.
 constexpr const char* kSecretKeys =
-    "token|Authorization|password|newPassword|verify_code|idToken|fbToken|ID|realName|account";
+    "token|Authorization|password|newPassword|verify_code|idToken|fbToken|ID|realName|account|"
+    "mobile|email";
 
 const std::regex& QueryPattern() {
   // "code" in a query is always a verification or authorisation code.
@@ -51,6 +52,13 @@ bool MayHoldSecrets(std::string_view text) {
   return false;
 }
 
+const std::regex& JsonCodeNumberPattern() {
+  // A reply's result code is the first key of its envelope; a numeric "code" after another key
+  // is a verification code of a request body.
+  static const std::regex pattern(R"((,\s*"code"\s*:\s*)-?[0-9][0-9.eE+-]*)");
+  return pattern;
+}
+
 }  // namespace
 
 std::string MaskForLog(std::string_view text) {
@@ -61,6 +69,7 @@ std::string MaskForLog(std::string_view text) {
   out = std::regex_replace(out, QueryPattern(), "$1***");
   out = std::regex_replace(out, JsonStringPattern(), "$1\"***\"");
   out = std::regex_replace(out, JsonNumberPattern(), "$1***");
+  out = std::regex_replace(out, JsonCodeNumberPattern(), "$1***");
   return out;
 }
 

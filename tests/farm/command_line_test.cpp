@@ -6,10 +6,13 @@ namespace game {
 namespace {
 
 TEST(CommandLine, ReadsEverySetting) {
-  auto parsed = ParseCommandLine(
-      {"--data", "/tmp/d", "--servers", "http://127.0.0.1:20001/", "--ca", "ca.pem", "--channel",
-       "DebugLocal", "--headless", "--frames", "120", "--frame-ms", "33.5", "--screenshot",
-       "10:a.png", "--screenshot", "20:/x/b:c.png", "--input", "in.txt"});
+  auto parsed =
+      ParseCommandLine({"--data",        "/tmp/d",       "--servers",    "http://127.0.0.1:20001/",
+                        "--ca",          "ca.pem",       "--channel",    "DebugLocal",
+                        "--headless",    "--frames",     "120",          "--frame-ms",
+                        "33.5",          "--screenshot", "10:a.png",     "--screenshot",
+                        "20:/x/b:c.png", "--input",      "in.txt",       "--dump-tree",
+                        "30:tree.json",  "--dump-tree",  "30:again.json"});
   ASSERT_TRUE(parsed.ok()) << parsed.message();
   const LaunchOptions& o = parsed.value();
   EXPECT_EQ(o.dataDir, "/tmp/d");
@@ -23,6 +26,10 @@ TEST(CommandLine, ReadsEverySetting) {
   EXPECT_EQ(o.screenshots[1].frame, 20);
   EXPECT_EQ(o.screenshots[1].path, "/x/b:c.png");
   EXPECT_EQ(o.inputFile, "in.txt");
+  ASSERT_EQ(o.treeDumps.size(), 2u);
+  EXPECT_EQ(o.treeDumps[0].frame, 30);
+  EXPECT_EQ(o.treeDumps[0].path, "tree.json");
+  EXPECT_EQ(o.treeDumps[1].path, "again.json");
 }
 
 TEST(CommandLine, RefusesBadValues) {
@@ -35,6 +42,10 @@ TEST(CommandLine, RefusesBadValues) {
       {"--screenshot", "a.png"},
       {"--screenshot", "0:a.png"},
       {"--screenshot", "3:"},
+      {"--dump-tree"},
+      {"--dump-tree", "tree.json"},
+      {"--dump-tree", "-1:tree.json"},
+      {"--dump-tree", "4:"},
       {"--data"},
       {"--unknown"},
   };

@@ -1,37 +1,23 @@
 #include <SDL.h>
 #include <SDL_image.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include "tests/support/farm_process.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
 // Runs the farm program headless with the given arguments; returns its exit status.
-int RunFarm(std::vector<std::string> args) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  args.insert(args.begin(), {FARM_BINARY, "--headless"});
-  std::vector<char*> argv;
-  for (auto& a : args) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, FARM_BINARY, nullptr, nullptr, argv.data(), environ) != 0) {
-    return -1;
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int RunFarm(const std::vector<std::string>& args) {
+  const testing_support::FarmResult result = testing_support::RunFarmWith(args);
+  EXPECT_FALSE(result.timedOut) << result.Describe();
+  return result.exitCode;
 }
 
 struct Rgb {
@@ -104,6 +90,55 @@ TEST(FarmSmoke, ScriptedTapOnTheButtonChangesTheSky) {
   ExpectNear(second.At(20, 1320), kGround, "ground after the tap");
 }
 
+TEST(FarmSmoke, ScriptedTapOnTheButtonByItsPath) {
+  testing_support::TempDir dir;
+  const std::string after = (dir.path() / "after.png").string();
+  const std::string script = (dir.path() / "input.txt").string();
+  std::ofstream(script) << "await @StartScene/start\n1 tap @start\n";
+  ASSERT_EQ(RunFarm({"--frames", "4", "--input", script, "--screenshot", "3:" + after}), 0);
+  Picture picture(after);
+  ASSERT_TRUE(picture.ok());
+  ExpectNear(picture.At(20, 20), kEvening, "after the tap");
+}
+
+TEST(FarmSmoke, AScriptThatCannotBePlayedFailsTheRun) {
+  testing_support::TempDir dir;
+  const std::string script = (dir.path() / "input.txt").string();
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1 tap @fruit\n", "farm: input script line 1: \"@fruit\" names 5 active, visible nodes: "},
+      {"await @nowhere 2\n",
+       "farm: input script line 1: \"@nowhere\" was not active and visible within 2 frames\n"},
+      {"\nawait @nowhere\n", "farm: input script line 2: the run ended while awaiting"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(script) << c.script;
+    const auto result = testing_support::RunFarmWith({"--frames", "5", "--input", script});
+    EXPECT_EQ(result.exitCode, 1) << result.Describe();
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.Describe();
+  }
+}
+
+TEST(FarmSmoke, TheTreeDumpShowsTheStartScene) {
+  testing_support::TempDir dir;
+  const std::string tree = (dir.path() / "tree.json").string();
+  ASSERT_EQ(RunFarm({"--frames", "3", "--dump-tree", "2:" + tree}), 0);
+  std::ifstream in(tree);
+  const auto dump = nlohmann::json::parse(in);
+  EXPECT_EQ(dump["frame"], 2);
+  const auto& scene = dump["canvas"]["children"][0];
+  EXPECT_EQ(scene["path"], "StartScene");
+  EXPECT_EQ(scene["rect"], (nlohmann::json{{"x", 0}, {"y", 0}, {"width", 750}, {"height", 1334}}));
+  const auto& start = scene["children"].back();
+  EXPECT_EQ(start["path"], "StartScene/start");
+  EXPECT_EQ(start["sprite"], "Prefabs/Sprite/UI/button");
+  EXPECT_TRUE(start["visible"]);
+  EXPECT_FALSE(start["children"][0]["text"].get<std::string>().empty());
+}
+
 TEST(FarmSmoke, FruitsAreDrawnOverTheTree) {
   testing_support::TempDir dir;
   const std::string shot = (dir.path() / "fruit.png").string();
@@ -118,11 +153,33 @@ TEST(FarmSmoke, FruitsAreDrawnOverTheTree) {
   EXPECT_GT(apple.r, apple.b + 100) << "apple";
 }
 
-TEST(FarmSmoke, BadArgumentsAndUnwritableScreenshotsFail) {
-  EXPECT_EQ(RunFarm({"--frames", "zero"}), 2);
-  EXPECT_EQ(RunFarm({"--bogus"}), 2);
-  EXPECT_EQ(RunFarm({"--frames", "1", "--input", "/nonexistent/input.txt"}), 2);
-  EXPECT_EQ(RunFarm({"--frames", "2", "--screenshot", "1:/nonexistent/dir/shot.png"}), 1);
+TEST(FarmSmoke, BadArgumentsAndUnwritableOutputsFail) {
+  testing_support::TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--frames", "zero"}, 2, "farm: --frames needs a count of at least 1\nusage: farm"},
+      {{"--bogus"}, 2, "farm: unknown option --bogus\n"},
+      {{"--frames", "1", "--input", "/nonexistent/input.txt"}, 2, "cannot open input script"},
+      {{"--frames", "1", "--input", "/dev/zero"},
+       2,
+       "farm: input script /dev/zero is not a regular file\n"},
+      {{"--frames", "1", "--input", dir.path().string()}, 2, "is not a regular file\n"},
+      {{"--frames", "2", "--screenshot", "1:/nonexistent/dir/shot.png"},
+       1,
+       "cannot write screenshot /nonexistent/dir/shot.png"},
+      {{"--frames", "2", "--dump-tree", "1:/nonexistent/dir/tree.json"},
+       1,
+       "cannot write the UI tree to /nonexistent/dir/tree.json"},
+  };
+  for (const Case& c : cases) {
+    const auto result = testing_support::RunFarmWith(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.args[0] << " " << result.Describe();
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.Describe();
+  }
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(LogMaskTest, SecretsNeverReachTheLog) {
       {R"({"code":0,"msg":"ok","data":{"user_id":1,"token":"t0k"}})",
        R"({"code":0,"msg":"ok","data":{"user_id":1,"token":"***"}})"},
       {R"({"mobile":"1","password":"hunter2","code":123456})",
-       R"({"mobile":"1","password":"***","code":123456})"},
+       R"({"mobile":"***","password":"***","code":***})"},
       {R"({"ID":"11010519491231002X","realName":"张三"})", R"({"ID":"***","realName":"***"})"},
       {R"({"code":"wx-auth-code","idToken":"g","fbToken":"f","verify_code":99})",
        R"({"code":"***","idToken":"***","fbToken":"***","verify_code":***})"},

@@ -415,11 +415,11 @@ TEST(SdkLogTest, TheEngineLogIsMaskedForGameCodeToo) {
   sdk_test::FakeHost host;
   platform_test::LogCapture engine;
   platform::EngineLog::Log("GET http://h/api?token=abc123&x=1");
-  platform::EngineLog::Error(R"(reply {"password":"hunter2","code":0})");
+  platform::EngineLog::Error(R"(reply {"code":0,"password":"hunter2"})");
   const auto messages = engine.Messages();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].text, "GET http://h/api?token=***&x=1");
-  EXPECT_EQ(messages[1].text, R"(reply {"password":"***","code":0})");
+  EXPECT_EQ(messages[1].text, R"(reply {"code":0,"password":"***"})");
 }
 
 }  // namespace

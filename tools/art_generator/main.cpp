@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/art_generator/frame_art.h"
 #include "tools/art_generator/raster.h"
+#include "tools/art_generator/sdk_art.h"
 #include "tools/art_generator/sounds.h"
 
 namespace {
@@ -442,6 +444,8 @@ int main(int argc, char** argv) {
   MakeIcons();
   MakeUi();
   MakeSounds();
+  failures += art::MakeFrameArt(root);
+  failures += art::MakeSdkArt(root);
   IMG_Quit();
   SDL_Quit();
   if (failures > 0) {

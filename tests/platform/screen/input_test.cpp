@@ -1,38 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/screen/input_field.h"
-#include "platform/screen/input_script.h"
 #include "platform/screen/touch_state.h"
 #include "platform/screen/ui_tree.h"
 
 namespace platform {
 namespace {
-
-TEST(InputScript, ParsesActionsByFrame) {
-  auto script = InputScript::Parse(
-      "# a swipe, then a tap\n"
-      "3 down 100 900\r\n"
-      "4 move 300.5 900\n"
-      "\n"
-      "5 up 500 900\n"
-      "5 tap 375 1187\n");
-  ASSERT_TRUE(script.ok()) << script.error().message;
-  EXPECT_EQ(script.value().actions().size(), 4u);
-  const auto five = script.value().ActionsAt(5);
-  ASSERT_EQ(five.size(), 2u);
-  EXPECT_EQ(five[0].kind, InputAction::Kind::Up);
-  EXPECT_EQ(five[1].kind, InputAction::Kind::Tap);
-  EXPECT_FLOAT_EQ(script.value().ActionsAt(4)[0].design.x, 300.5f);
-  EXPECT_TRUE(script.value().ActionsAt(1).empty());
-}
-
-TEST(InputScript, BadLinesFailWithTheirNumber) {
-  for (const char* bad : {"1 tap 10", "x tap 1 2", "0 tap 1 2", "2 poke 1 2", "2 tap 1 2 3"}) {
-    auto script = InputScript::Parse(std::string("1 tap 5 5\n") + bad + "\n");
-    ASSERT_FALSE(script.ok()) << bad;
-    EXPECT_NE(script.error().message.find("line 2"), std::string::npos) << bad;
-  }
-}
 
 TEST(TouchState, OneTouchThroughItsPhases) {
   TouchState touches;

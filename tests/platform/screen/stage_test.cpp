@@ -76,6 +76,42 @@ TEST_F(StageTest, ScriptedTapsReachButtonsAndTouchesArePolled) {
   EXPECT_NEAR(stage_->touches().GetTouch(0).position.y, 1334 - 1167, 1e-3);
 }
 
+TEST_F(StageTest, ScriptedTapsAndAwaitsFindNodesByPath) {
+  Node* open = stage_->canvas()->AddChild("openBT");
+  open->SetSizeDelta({200, 100});
+  open->SetAnchoredPosition({0, -500});
+  open->AddComponent<Image>();
+  Node* dialog = stage_->canvas()->AddChild("Dialog");
+  dialog->SetActive(false);
+  Node* close = dialog->AddChild("closeBT");
+  close->AddComponent<Image>();
+  open->AddComponent<Button>()->AddListener([dialog] { dialog->SetActive(true); });
+  int closes = 0;
+  close->AddComponent<Button>()->AddListener([&] { ++closes; });
+  auto script = InputScript::Parse("3 tap @openBT\nawait @Dialog/closeBT 10\n2 tap @closeBT\n");
+  ASSERT_TRUE(script.ok());
+  stage_->SetInputScript(script.value());
+  // The dialog opens in frame 3 and is seen in frame 4, the await's frame 1: the tap's frame 2
+  // is frame 5.
+  app_.RunFrames(4, 0.016);
+  EXPECT_EQ(closes, 0);
+  app_.RunFrame(0.016);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(stage_->inputScriptAwaiting());
+  EXPECT_EQ(stage_->inputScriptError(), "");
+}
+
+TEST_F(StageTest, AScriptLineThatCannotBePlayedEndsTheRun) {
+  auto script = InputScript::Parse("2 tap 1 1\nawait @Nowhere 3\n");
+  ASSERT_TRUE(script.ok());
+  stage_->SetInputScript(script.value());
+  app_.RunFrames(10, 0.016);
+  EXPECT_TRUE(app_.QuitRequested());
+  EXPECT_EQ(app_.Time().frameCount, 5);
+  EXPECT_EQ(stage_->inputScriptError(),
+            "input script line 2: \"@Nowhere\" was not active and visible within 3 frames");
+}
+
 TEST_F(StageTest, ScreenshotsShowTheTreeAndDeferredDestroysRunAtTheEndOfTheFrame) {
   testing_support::TempDir dir;
   Node* left = stage_->canvas()->AddChild("left");
@@ -138,6 +174,35 @@ TEST_F(StageTest, DebugDrawingShowsInTheScreenshot) {
   EXPECT_EQ(inside[2], 0);
   EXPECT_EQ(outside[0], 0);
   SDL_FreeSurface(png);
+}
+
+TEST_F(StageTest, TheDebugOverlayIsBuiltWithItsFirstDrawerOnly) {
+  app_.RunFrames(3, 0.016);
+  EXPECT_TRUE(DebugDraw::active());
+  EXPECT_FALSE(DebugDraw::built());  // no font atlas for a run that draws no console
+  const int id = DebugDraw::Add([] { ImGui::TextUnformatted("log"); });
+  app_.RunFrame(0.016);
+  EXPECT_TRUE(DebugDraw::built());
+  DebugDraw::Remove(id);
+  app_.RunFrame(0.016);
+}
+
+TEST(StageDebugDraw, WithoutDebugDrawingADrawerBuildsNothing) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Application app;
+  StageOptions options;
+  options.headless = true;
+  options.debugDraw = false;
+  std::string error;
+  auto stage = Stage::Open(app, options, &error);
+  ASSERT_NE(stage, nullptr) << error;
+  int runs = 0;
+  const int id = DebugDraw::Add([&] { ++runs; });
+  app.RunFrames(2, 0.016);
+  DebugDraw::Remove(id);
+  EXPECT_FALSE(DebugDraw::active());
+  EXPECT_FALSE(DebugDraw::built());
+  EXPECT_EQ(runs, 0);
 }
 
 TEST_F(StageTest, DebugDrawersRunEveryFrame) {

@@ -4,6 +4,7 @@
 
 #include "platform/screen/fonts.h"
 #include "platform/screen/ui_tree.h"
+#include "platform/screen/utf8.h"
 
 namespace platform {
 namespace {
@@ -55,6 +56,57 @@ TEST_F(TextTest, WrapsAtTheWidthAndKeepsLongWordsWhole) {
   // Chinese breaks between characters.
   Text* chinese = Make("收获所有成熟的果实并且升级果树", 120);
   EXPECT_GT(chinese->preferredHeight(), 2 * line);
+}
+
+TEST_F(TextTest, DrawnExtentIsWhatTheLinesTakeAtTheBoxWidth) {
+  struct Case {
+    const char* text;
+    float width;
+    bool wrap;
+    bool widerThanBox;
+    bool brokenWord;
+  };
+  const Case cases[] = {
+      {"one two three four five six", 200, true, false, false},
+      {"one two three four five six", 200, false, true, false},
+      {"Incomprehensibilities", 120, true, false, true},
+      {"收获所有成熟的果实并且升级果树", 120, true, false, false},
+      {"เก็บเกี่ยวผลไม้ที่สุกทั้งหมดแล้วอัปเกรดต้นไม้", 120, true, false, false},
+  };
+  for (const Case& c : cases) {
+    Text* t = Make(c.text, c.width);
+    t->SetWrap(c.wrap);
+    const Text::Extent e = t->DrawnExtent();
+    EXPECT_EQ(e.width > c.width, c.widerThanBox) << c.text << " " << e.width;
+    EXPECT_EQ(e.brokenWord, c.brokenWord) << c.text;
+    EXPECT_FLOAT_EQ(e.height, t->preferredHeight()) << c.text;
+  }
+}
+
+TEST_F(TextTest, LinesBreakThaiWithoutSplittingMarksFromTheirLetters) {
+  const std::string thai = "เก็บเกี่ยวผลไม้ที่สุกทั้งหมดแล้วอัปเกรดต้นไม้";
+  for (const float width : {60.0f, 90.0f, 120.0f, 150.0f, 200.0f}) {
+    Text* t = Make(thai, width);
+    const auto lines = t->DrawnLines();
+    ASSERT_GT(lines.size(), 1u) << width;
+    std::string joined;
+    for (const std::string& line : lines) {
+      ASSERT_FALSE(line.empty()) << width;
+      size_t at = 0;
+      const char32_t first = Utf8Next(line, &at);
+      EXPECT_FALSE(first == 0x0E31 || (first >= 0x0E34 && first <= 0x0E3A) ||
+                   (first >= 0x0E47 && first <= 0x0E4E))
+          << width << ": a line starts with a mark: " << line;
+      char32_t last = 0;
+      for (size_t i = 0; i < line.size();) {
+        last = Utf8Next(line, &i);
+      }
+      EXPECT_FALSE(last >= 0x0E40 && last <= 0x0E44 && &line != &lines.back())
+          << width << ": a line ends with a leading vowel: " << line;
+      joined += line;
+    }
+    EXPECT_EQ(joined, thai) << width;
+  }
 }
 
 TEST_F(TextTest, RichTextTagsChangeSizeAndAreNotShown) {

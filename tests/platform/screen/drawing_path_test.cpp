@@ -1,0 +1,130 @@
+// Rectangles drawn directly (fills and copies) give the picture the triangles give.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/screen/image.h"
+#include "platform/screen/resource_cache.h"
+#include "platform/screen/text.h"
+#include "tests/platform/screen/pixel_canvas.h"
+
+namespace platform {
+namespace {
+
+// Every rectangle as its two triangles, as before the direct path.
+class TrianglesOnly : public SdlDrawTarget {
+ public:
+  using SdlDrawTarget::SdlDrawTarget;
+  void DrawRect(Sprite* sprite, bool gray, const Rect& r, const Rect& uv, Color c) override {
+    DrawTarget::DrawRect(sprite, gray, r, uv, c);
+  }
+};
+
+// A sprite, a fill, a scaled, grey, tinted and sliced picture, texts, a mask and positions off
+// the pixel grid: what the screens draw.
+void BuildScene(Node* canvas) {
+  // Loaded apart from the cache, which other tests expect to find fresh.
+  auto sprite = [](const char* path) { return ResourceCache::Load(path).value()->sprite(); };
+  auto image = [&](Node* parent, const char* name, const char* path, Vec2 at) {
+    Node* n = parent->AddChild(name);
+    auto* i = n->AddComponent<Image>();
+    if (path != nullptr) {
+      i->SetSprite(sprite(path));
+      i->SetNativeSize();
+    }
+    n->SetAnchoredPosition(at);
+    return i;
+  };
+  Node* sky = canvas->AddChild("sky");
+  sky->Stretch();
+  sky->AddComponent<Image>()->SetColor(Color::Rgba8(135, 206, 235));
+  Image* ground = image(canvas, "ground", nullptr, {0, -500.3f});
+  ground->node()->SetSizeDelta({750, 333.4f});
+  ground->SetColor(Color::Rgba8(124, 179, 66));
+  image(canvas, "veil", nullptr, {10.5f, 100.25f})->SetColor({0, 0, 0, 0.4f});
+  image(canvas, "cloud", "Prefabs/Sprite/cloud0", {-200, 480});
+  image(canvas, "cloudOff", "Prefabs/Sprite/cloud2", {180.4f, 360.7f});
+  Image* tree = image(canvas, "tree", "Prefabs/Sprite/tree1", {0, -150});
+  tree->node()->SetScale(1.04f);
+  image(tree->node(), "fruit", "Prefabs/Sprite/fruit1", {-60, 40})->node()->SetScale(0.6f);
+  image(canvas, "gray", "Prefabs/Sprite/fruit2", {250, 0})
+      ->SetMaterial(ResourceCache::Load("Material/Gray").value()->material());
+  image(canvas, "tinted", "Prefabs/Sprite/fruit3", {-250, 0})->SetColor({1, 0.5f, 0.5f, 0.8f});
+  Image* frame = image(canvas, "frame", "Prefabs/Sprite/UI/panel", {0, 250});
+  frame->SetBorders({20, 20, 20, 20});
+  frame->node()->SetSizeDelta({500, 180});
+  Node* view = canvas->AddChild("view");
+  view->SetSizeDelta({300, 80});
+  view->SetAnchoredPosition({0, -560});
+  view->AddComponent<Mask>();
+  image(view, "button", "Prefabs/Sprite/UI/button", {0, 10.5f});
+  for (const auto& [name, text, alpha, at] :
+       {std::tuple{"title", "Sorrel Grove", 1.0f, Vec2{0, 450}},
+        std::tuple{"faded", "收获 เก็บเกี่ยว", 0.5f, Vec2{0.5f, 380.5f}}}) {
+    Node* n = canvas->AddChild(name);
+    n->SetSizeDelta({600, 80});
+    n->SetAnchoredPosition(at);
+    auto* t = n->AddComponent<Text>();
+    t->SetText(text);
+    t->SetFontSize(48);
+    t->SetColor({1, 1, 1, alpha});
+  }
+}
+
+TEST(DrawingPath, DirectRectanglesGiveThePictureOfTheTriangles) {
+  PixelCanvas direct(750, 1334), triangles(750, 1334);
+  BuildScene(direct.canvas());
+  BuildScene(triangles.canvas());
+  direct.Draw();
+  TrianglesOnly reference(triangles.renderer(), triangles.size(), triangles.size());
+  triangles.Draw(&reference);
+  const auto [differing, largest] = direct.Compare(triangles);
+  EXPECT_EQ(differing, 0) << "largest difference " << largest;
+  // The scene did draw: sky at the top, the tree's green in the middle.
+  EXPECT_EQ(direct.At(5, 5), (std::array<int, 4>{135, 206, 235, 255}));
+  EXPECT_GT(direct.At(375, 800)[1], 120);
+}
+
+TEST(DrawingPath, TheOutputIsClearedUnlessTheFirstDrawingCoversIt) {
+  struct Case {
+    const char* name;
+    std::function<void(Node*)> build;
+    std::array<int, 4> corner;  // the top-left pixel afterwards
+  };
+  const Case cases[] = {
+      {"nothing drawn", [](Node*) {}, {0, 0, 0, 255}},
+      {"a small picture first",
+       [](Node* c) {
+         Node* dot = c->AddChild("dot");
+         dot->SetSizeDelta({10, 10});
+         dot->AddComponent<Image>()->SetColor({1, 0, 0, 1});
+       },
+       {0, 0, 0, 255}},
+      {"a translucent background first",
+       [](Node* c) {
+         Node* n = c->AddChild("veil");
+         n->Stretch();
+         n->AddComponent<Image>()->SetColor({1, 1, 1, 0.5f});
+       },
+       {128, 128, 128, 255}},
+      {"an opaque background first",
+       [](Node* c) {
+         Node* n = c->AddChild("sky");
+         n->Stretch();
+         n->AddComponent<Image>()->SetColor({0, 0, 1, 1});
+       },
+       {0, 0, 255, 255}},
+  };
+  for (const Case& c : cases) {
+    PixelCanvas canvas(100, 100);
+    c.build(canvas.canvas());
+    canvas.Paint(10, 200, 30);  // what the last frame left
+    canvas.Draw();
+    EXPECT_EQ(canvas.At(0, 0), c.corner) << c.name;
+    EXPECT_EQ(canvas.At(99, 99), c.corner) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace platform
