@@ -31,7 +31,13 @@ struct LogState {
 };
 
 LogState& S() {
-  static LogState state;
+  static LogState& state = []() -> LogState& {
+    static LogState made;
+    // Game code writes to the engine log directly: from the SDK's first use it is masked the
+    // same way.
+    platform::EngineLog::SetFilter([](std::string_view text) { return MaskForLog(text); });
+    return made;
+  }();
   return state;
 }
 
@@ -65,8 +71,7 @@ void SdkLog::Error(std::string_view text) {
 void SdkLog::SetEnabled(bool on) {
   LogState& s = S();
   std::lock_guard lock(s.mutex);
-  // Game code writes to the engine log directly: it is masked and switched the same way.
-  platform::EngineLog::SetFilter([](std::string_view text) { return MaskForLog(text); });
+  // Game code writes to the engine log directly: it is switched the same way.
   platform::EngineLog::SetEnabled(on);
   s.state = on ? Switch::On : Switch::Off;
   std::vector<std::pair<Level, std::string>> held;

@@ -6,8 +6,8 @@
 namespace sdk {
 
 // The SDK's door to the engine log. Every line goes through MaskForLog first, so no token,
-// password, code or identity value leaves the client in a log line; once the switch is first
-// set, the engine log masks the same way what game code writes to it directly.
+// password, code or identity value leaves the client in a log line; from the SDK log's first
+// use, the engine log masks the same way what game code writes to it directly.
 //
 // The switch is undecided at start: lines (errors included) are held, in order, until the
 // settings component sets it by the debug flag. On: the held lines go out, and so does every
