@@ -22,7 +22,7 @@ ZylSDKAccount* ZylSDKAccount::Build(platform::Node* root) {
   auto* panel = kit::Fill(root, "ZylSDKAccount")->AddComponent<ZylSDKAccount>();
   platform::Node* content = panel->BuildFrame("panel600", 600, true);
   panel->accountText = kit::AddText(
-      kit::Place(content, "accountText", kit::kTop, {0, -136}, {560, 44}), 28, kit::kMuted);
+      kit::Place(content, "accountText", kit::kTop, {0, -136}, {560, 56}), 28, kit::kMuted);
   panel->closeBT = kit::AddButton(content, "closeBT", "close", kit::kTopRight, {-62, -62}, {72, 72},
                                   "", 0, nullptr);
   panel->closeBT->AddListener([] { ZylSDK::Hide(); });
