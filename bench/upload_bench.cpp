@@ -1,14 +1,11 @@
 // 10,000 queued operations drained to the stand-in game server on loopback over HTTPS, which
 // replays each through the rules before it acknowledges it.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,13 +36,7 @@ void BM_UploadTenThousand(benchmark::State& state) {
   }
   road_bench::Client client;
   std::atomic<int> batches{0};
-  std::mutex portsMutex;
-  std::set<int> ports;  // one per connection the client opened
-  servers.Game().SetObserver([&](const httplib::Request& req) {
-    ++batches;
-    std::lock_guard lock(portsMutex);
-    ports.insert(req.remote_port);
-  });
+  servers.Game().SetObserver([&batches](const auto&) { ++batches; });
   int64_t drained = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -72,10 +63,6 @@ void BM_UploadTenThousand(benchmark::State& state) {
       entries[i].Data = echo.SerializeAsString();
     }
     batches.store(0);
-    {
-      std::lock_guard lock(portsMutex);
-      ports.clear();
-    }
     state.ResumeTiming();
     backend::OpLogManager::InitLogQueue(entries);
     if (!client.AwaitDrained(std::chrono::seconds(120))) {
@@ -87,8 +74,6 @@ void BM_UploadTenThousand(benchmark::State& state) {
   state.counters["ops_per_s"] =
       benchmark::Counter(static_cast<double>(drained), benchmark::Counter::kIsRate);
   state.counters["batches"] = static_cast<double>(batches.load());
-  std::lock_guard lock(portsMutex);
-  state.counters["connections"] = static_cast<double>(ports.size());
 }
 
 // Prints the figure in plain words after the run.
@@ -98,10 +83,9 @@ class FigureReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       char line[200];
-      std::snprintf(line, sizeof line,
-                    "upload of %d operations: %.0f ops/s in %.0f batches over %.0f connections\n",
+      std::snprintf(line, sizeof line, "upload of %d operations: %.0f ops/s in %.0f batches\n",
                     operationsPerRun, run.counters.at("ops_per_s").value,
-                    run.counters.at("batches").value, run.counters.at("connections").value);
+                    run.counters.at("batches").value);
       lines_.push_back(line);
     }
   }
