@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/art_generator/frame_art.h"
+#include "tools/art_generator/home_art.h"
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sdk_art.h"
 #include "tools/art_generator/sounds.h"
@@ -446,6 +447,7 @@ int main(int argc, char** argv) {
   MakeSounds();
   failures += art::MakeFrameArt(root);
   failures += art::MakeSdkArt(root);
+  failures += art::MakeHomeArt(root);
   IMG_Quit();
   SDL_Quit();
   if (failures > 0) {
