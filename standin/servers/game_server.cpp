@@ -92,6 +92,13 @@ bool GameServer::Start(const Options& options, std::string* error) {
   if (!rules_) {
     return false;
   }
+  if (options_.clockAllowanceMs) {
+    clockAllowanceMs_ = *options_.clockAllowanceMs;
+  } else if (GameRulesPool::Lease rules = rules_->Acquire(); rules) {
+    if (std::optional<double> seconds = rules->ConfigNumber("opTimeAllowance")) {
+      clockAllowanceMs_ = static_cast<int64_t>(*seconds * 1000);
+    }
+  }
   HttpRouter router;
   router.SetHeadCheck([this](const HttpRequest& req) -> std::optional<HttpResponse> {
     if (Authenticate(req)) {
@@ -214,8 +221,7 @@ void GameServer::Upload(uint32_t pid, const protocol::SyncOpLogBatchReq& batch, 
   int32_t code = 0;
   std::string msg;
   std::vector<GameOp> accepted;
-  OperationAuthority authority(*store_, pid, player.lastTimestamp, Now(),
-                               options_.clockAllowanceMs);
+  OperationAuthority authority(*store_, pid, player.lastTimestamp, Now(), clockAllowanceMs_);
   if (GameRules::Outcome loaded = rules->LoadPlayer(pid, player.record); loaded.code != 0) {
     code = loaded.code;
     msg = loaded.msg;

@@ -36,7 +36,8 @@ class GameServer {
       std::function<std::optional<uint32_t>(uint32_t uid, const std::string& token)>;
 
   static constexpr int32_t kCheckSumMismatch = 10004;
-  static constexpr int64_t kClockAllowanceMs = 60'000;
+  // The allowance when the scripts' configuration names none.
+  static constexpr int64_t kDefaultClockAllowanceMs = 10'000;
 
   struct Options {
     std::filesystem::path dataDir;
@@ -47,8 +48,9 @@ class GameServer {
     Authenticator authenticate;
     std::function<int64_t()> clock;  // server ms since 1970; the system clock when empty
     // How far ahead of the server's clock an operation may be dated (the client's clock follows
-    // the server's, so only drift needs room).
-    int64_t clockAllowanceMs = kClockAllowanceMs;
+    // the server's, so only drift needs room); empty: the scripts' own `opTimeAllowance`, so the
+    // rules' daily limits and the server's check agree.
+    std::optional<int64_t> clockAllowanceMs;
     // The replay time of one batch: the operations after it wait for the client's next batch
     // (the answer accepts the ones before).
     std::chrono::milliseconds batchBudget{2000};
@@ -64,6 +66,7 @@ class GameServer {
   int Port() const { return port_; }
   std::string BaseUrl() const;  // "https://127.0.0.1:PORT"
   std::filesystem::path CaFile() const { return caFile_; }
+  int64_t ClockAllowanceMs() const { return clockAllowanceMs_; }
   GameStore& Store() { return *store_; }
   // Sees every authenticated request before it is handled, one at a time (tests).
   void SetObserver(std::function<void(const HttpRequest& req)> observer);
@@ -84,6 +87,7 @@ class GameServer {
   std::function<void(const HttpRequest& req)> observer_;  // guarded by observerMutex_
   std::filesystem::path caFile_;
   int port_ = 0;
+  int64_t clockAllowanceMs_ = kDefaultClockAllowanceMs;
 };
 
 }  // namespace standin

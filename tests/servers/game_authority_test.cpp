@@ -121,7 +121,9 @@ TEST_F(GameAuthorityTest, AnAdRewardIsClaimedOnceAfterItsAnnouncement) {
 }
 
 TEST_F(GameAuthorityTest, OperationsAreDatedInOrderAndNotAheadOfTheServer) {
-  const int64_t allowance = standin::GameServer::kClockAllowanceMs;
+  // The server checks with the allowance the rule scripts keep their limits on.
+  const int64_t allowance = app_.Game().ClockAllowanceMs();
+  EXPECT_EQ(allowance, 10'000);
   struct Case {
     const char* what;
     int64_t timestamp;
