@@ -181,6 +181,10 @@ TEST(FarmSmoke, BadArgumentsAndUnwritableOutputsFail) {
        1,
        "cannot write the UI tree to /nonexistent/dir/tree.json"},
       {{"--frames", "2", "--until", "nowhere"}, 1, "farm: nowhere was not shown within the run\n"},
+      {{"--frames", "1", "--sdk-settings", "/nonexistent/sdk.json"},
+       2,
+       "farm: cannot read /nonexistent/sdk.json\nusage: farm"},
+      {{"--frames", "1", "--server", "Dev"}, 2, "farm: --server takes ENV=URL\n"},
   };
   for (const Case& c : cases) {
     const auto result = testing_support::RunFarmWith(c.args);
