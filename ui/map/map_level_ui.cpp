@@ -10,6 +10,7 @@
 #include "sdk/zyl_button.h"
 #include "sdk/zyl_translate.h"
 #include "ui/puzzle/puzzle_sprites.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/view_builder.h"
 
 namespace ui {
@@ -68,6 +69,7 @@ Node* BuildMapLevelUITemplate(Node* parent) {
   platform::Image* sign = AddFrame(root, "sign", look::kTitleBar, {200, 64}, {0, -84});
   level->plantText =
       AddText(sign->node(), "plantText", look::kBodySize, {180, 56}, {0, 3}, look::kLight);
+  FitToBox(level->plantText, 18);
   return root;
 }
 

@@ -7,6 +7,7 @@
 #include "ui/map/map_level_ui.h"
 #include "ui/map/map_ui.h"
 #include "ui/puzzle/puzzle_sprites.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/text_bt.h"
 #include "ui/widgets/view_builder.h"
 
@@ -22,8 +23,11 @@ constexpr float kCloudEdgeHeight = 600;
 constexpr float kCloudHeight = 3200;
 const platform::Color kCloudWhite = platform::Color::Rgba8(246, 250, 255);
 
+// A sign standing on the cloud, just above its edge.
 Node* AddSign(Node* parent, const char* name) {
-  platform::Image* sign = AddFrame(parent, name, look::kPanel, {620, 120}, {0, 150});
+  platform::Image* sign = AddFrame(parent, name, look::kPanel, {620, 120});
+  sign->node()->SetAnchors({0.5f, 0}, {0.5f, 0});
+  sign->node()->SetAnchoredPosition({0, 150});
   return sign->node();
 }
 
@@ -73,12 +77,14 @@ Node* BuildMapUITemplate(Node* parent) {
   AddImage(map->unlockObj, "lock", look::kLock, {64, 64}, {-250, 0});
   map->unlockText = AddText(map->unlockObj, "unlockText", look::kTitleSize, {340, 90}, {-40, 0},
                             look::kInk, platform::Text::Align::MiddleRight);
+  FitToBox(map->unlockText, 22);
   AddImage(map->unlockObj, "star", look::kStar, {64, 64}, {176, 0});
   map->starText = AddText(map->unlockObj, "starText", look::kTitleSize, {90, 90}, {254, 0},
                           look::kInk, platform::Text::Align::MiddleLeft);
   map->futureObj = AddSign(cloud, "futureObj");
   map->futureText = AddText(map->futureObj, "futureText", look::kTitleSize, {560, 100});
   map->futureText->SetWrap(true);
+  FitToBox(map->futureText, 22);
 
   map->backBT = AddTextBT(root, "backBT", look::kButtonOrange, 220, 90);
   Node* back = map->backBT->node();

@@ -6,6 +6,7 @@
 #include "sdk/zyl_static.h"
 #include "ui/puzzle/puzzle_config.h"
 #include "ui/puzzle/puzzle_sprites.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/view_builder.h"
 
 namespace ui {
@@ -81,6 +82,7 @@ Node* BuildPuzzleGoalUITemplate(Node* parent) {
   auto* goal = root->AddComponent<PuzzleGoalUI>();
   goal->puzzleImage = AddImage(root, "puzzleImage", "", {64, 64}, {0, 14});
   goal->countText = AddText(root, "countText", look::kBodySize, {90, 36}, {0, -34}, look::kLight);
+  FitToBox(goal->countText, 18);
   goal->finishImage = AddImage(root, "finishImage", look::kCheckMark, {40, 40}, {0, -34})->node();
   return root;
 }

@@ -17,6 +17,7 @@
 #include "ui/home/home_entries.h"
 #include "ui/home/plant_tree_ui.h"
 #include "ui/puzzle/puzzle_sprites.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/text_bt.h"
 #include "ui/widgets/view_builder.h"
 
@@ -48,6 +49,7 @@ Node* AddRibbon(Node* parent, const char* name, const char* sprite, platform::Te
   platform::Image* ribbon = AddFrame(parent, name, sprite, {440, 86});
   *title = AddText(ribbon->node(), std::string(name) + "Text", look::kTitleSize, {380, 76}, {0, 4},
                    look::kLight);
+  FitToBox(*title, 24);
   return ribbon->node();
 }
 
@@ -148,30 +150,35 @@ Node* BuildPuzzleResultUITemplate(Node* parent) {
       BuildPanelFrame(parent, "PuzzleResultUI", {kWidth, kResultHeight}, {}, options);
   auto* panel = AttachPanel<PuzzleResultUI>(frame);
   Node* body = frame.content;
+  // The body's height changes with the form: the close button keeps to its corner.
+  Node* close = frame.closeBT->node();
+  close->SetAnchors({1, 1}, {1, 1});
+  close->SetAnchoredPosition({-22, -22});
 
   // Leaving: the title and the warning.
   panel->tipObj = AddStretched(body, "tipObj");
   Node* tipTop = AddEdgeNode(panel->tipObj, "top", true, {440, 86}, 0);
   AddRibbon(tipTop, "titleBar", look::kTitleBar, &panel->titleText);
   panel->tipText = AddText(panel->tipObj, "tipText", look::kBodySize, {520, 240}, {0, 40});
+  FitToBox(panel->tipText, 20);
 
   // Won: the tree under a burst of light.
   panel->victoryObj = AddStretched(body, "victoryObj");
   Node* winTop = AddEdgeNode(panel->victoryObj, "top", true, {440, 86}, 0);
   AddRibbon(winTop, "victoryBar", look::kTitleBar, &panel->victoryTitle);
-  AddImage(panel->victoryObj, "rays", look::kRays, {520, 520}, {0, 90});
+  AddImage(panel->victoryObj, "rays", look::kRays, {520, 520}, {0, 120});
   panel->treeUI = AddPlantTreeUI(panel->victoryObj, "treeUI");
-  panel->treeUI->node()->SetAnchoredPosition({0, -90});
+  panel->treeUI->node()->SetAnchoredPosition({0, -50});
   panel->treeUI->node()->SetScale(0.8f);
 
   // Lost: a wilted sprout.
   panel->defeatObj = AddStretched(body, "defeatObj");
   Node* loseTop = AddEdgeNode(panel->defeatObj, "top", true, {440, 86}, 0);
   AddRibbon(loseTop, "defeatBar", puzzle_art::kGreyBar, &panel->defeatTitle);
-  AddImage(panel->defeatObj, "wilted", puzzle_art::kWilted, {240, 240}, {0, 60});
+  AddImage(panel->defeatObj, "wilted", puzzle_art::kWilted, {240, 240}, {0, 80});
 
   panel->resultObj = AddStretched(body, "resultObj");
-  panel->noText = AddText(panel->resultObj, "noText", look::kBodySize, {kTextWidth, 80}, {0, -160});
+  panel->noText = AddText(panel->resultObj, "noText", look::kBodySize, {kTextWidth, 80}, {0, -125});
   panel->noText->SetWrap(true);
 
   // The buttons and the energy counter stand on the bottom edge.
@@ -186,7 +193,7 @@ Node* BuildPuzzleResultUITemplate(Node* parent) {
   platform::Image* energy = AddFrame(body, "energyObj", look::kCounter, {220, 64});
   panel->energyObj = energy->node();
   panel->energyObj->SetAnchors({0.5f, 0}, {0.5f, 0});
-  panel->energyObj->SetAnchoredPosition({150, 180});
+  panel->energyObj->SetAnchoredPosition({150, 172});
   AddImage(panel->energyObj, "icon", "Prefabs/Sprite/ResourceEnergy", {50, 50}, {-80, 0});
   panel->energyText =
       AddText(panel->energyObj, "energyText", look::kBodySize, {120, 56}, {0, 0}, look::kLight);

@@ -15,6 +15,7 @@
 #include "ui/home/home_entries.h"
 #include "ui/puzzle/puzzle_config.h"
 #include "ui/puzzle/puzzle_sprites.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/text_bt.h"
 #include "ui/widgets/view_builder.h"
 
@@ -108,6 +109,7 @@ Node* BuildPuzzleStepUITemplate(Node* parent) {
   auto* panel = AttachPanel<PuzzleStepUI>(frame);
   panel->infoText = AddText(frame.content, "infoText", look::kBodySize, {520, 200}, {0, 110});
   panel->infoText->SetWrap(true);
+  FitToBox(panel->infoText, 20);
   // The diamonds the player has, with the way to the shop.
   platform::Image* tip =
       AddFrame(frame.content, "diamondTip", look::kCounter, {220, 64}, {0, kDiamondY});

@@ -1,6 +1,7 @@
 // The puzzle panel's template: the field behind, the seed over the board, the board with its
 // layers, the touch area, and the bar along the top with the back button, the fruit, the goals
 // and the steps.
+#include "platform/screen/graphic.h"
 #include "platform/screen/grid_layout.h"
 #include "platform/screen/image.h"
 #include "platform/screen/node.h"
@@ -13,6 +14,7 @@
 #include "ui/puzzle/puzzle_goal_ui.h"
 #include "ui/puzzle/puzzle_sprites.h"
 #include "ui/puzzle/puzzle_ui.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/view_builder.h"
 
 namespace ui {
@@ -68,10 +70,13 @@ Node* BuildPuzzleTemplate(Node* parent) {
                          GameConfig::puzzleLength * GameConfig::yCount},
                         {0, kBoardY});
   panel->puzzleParent = board;
-  platform::Image* boardBg = AddImage(board, "boardBg", puzzle_art::kBoard, {700, 590});
-  boardBg->SetRaycastTarget(false);
+  platform::Image* boardBg =
+      AddImage(root, "boardBg", puzzle_art::kBoard, {700, 590}, {0, kBoardY});
+  boardBg->node()->SetSiblingIndex(board->siblingIndex());
+  // New pieces drop in from above the board's edge, not from the sky.
+  board->AddComponent<platform::Mask>();
   platform::Image* dark = AddColor(board, "puzzleMask", {0, 0, 0, 0.55f}, {0, 0});
-  dark->node()->Stretch({-800, -900}, {800, 900});
+  dark->node()->Stretch();
   dark->node()->SetActive(false);
   panel->puzzleMask = dark->node();
   panel->lineParent = AddStretched(board, "lineParent");
@@ -99,8 +104,10 @@ Node* BuildPuzzleTemplate(Node* parent) {
   AtTop(badge->node(), {1, 1}, {-80, -84});
   panel->stepObj = badge->node();
   panel->stepLabel =
-      AddText(panel->stepObj, "stepLabel", look::kSmallSize, {116, 30}, {0, 36}, look::kLight);
-  panel->stepText = AddText(panel->stepObj, "stepText", 52, {116, 64}, {0, -10}, look::kLight);
+      AddText(panel->stepObj, "stepLabel", look::kSmallSize, {110, 42}, {0, 32}, look::kLight);
+  FitToBox(panel->stepLabel, 14);
+  panel->stepText = AddText(panel->stepObj, "stepText", 52, {110, 64}, {0, -14}, look::kLight);
+  FitToBox(panel->stepText, 28);
 
   panel->fadeImage = AddColor(root, "fadeImage", {0, 0, 0, 1}, {0, 0});
   panel->fadeImage->node()->Stretch();
