@@ -164,7 +164,7 @@ class Scene {
     puzzle_->BuildPuzzle(1, Sequence(static_cast<uint64_t>(++puzzles_)), nullptr, nullptr);
     chain_.clear();
     ended_ = false;
-    app_->RunFrames(40, kFrame);  // the fade-in
+    app_->RunFrame(kFrame);  // the panel set up; its fade-in runs on in the measured frames
   }
   // The finger's part of one frame: the next move of the chain, or the next chain.
   void Play() {
@@ -254,8 +254,8 @@ void BM_PuzzleFrame(benchmark::State& state) {
   state.counters["chains"] = static_cast<double>(scene.chains());
 }
 
-BENCHMARK(BM_PuzzleUpdate)->Unit(benchmark::kMicrosecond)->MinTime(2);
-BENCHMARK(BM_PuzzleFrame)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PuzzleUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PuzzleFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
