@@ -151,6 +151,10 @@ void SdlDrawTarget::DrawRect(Sprite* sprite, bool gray, const Rect& r, const Rec
     return;
   }
   ClearIfPending(false);
+  // The software renderer leaves a tinted triangle's colour on the texture: a copy that must
+  // not be tinted says so.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
   SDL_RenderCopyF(renderer_, texture, &source, &out);
 }
 
