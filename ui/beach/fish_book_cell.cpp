@@ -26,7 +26,7 @@ platform::Node* BuildCell(platform::Node* parent) {
   platform::Image* bg = AddFrame(parent, "FishBookCell", look::kPanelInner,
                                  {FishBookCell::kWidth, FishBookCell::kHeight});
   auto* cell = bg->node()->AddComponent<FishBookCell>();
-  cell->nameText = AddText(bg->node(), "nameText", look::kBodySize, {600, 44}, {0, 70});
+  cell->nameText = AddText(bg->node(), "nameText", look::kBodySize, {600, 52}, {0, 68});
   FitToBox(cell->nameText, 18);
   for (int k = 0; k < 4; ++k) {
     const std::string n = std::to_string(k + 1);

@@ -2,6 +2,7 @@
 
 #include "platform/screen/image.h"
 #include "platform/screen/node.h"
+#include "ui/beach/beach_look.h"
 #include "ui/framework/global_ui.h"
 #include "ui/framework/panel_frame.h"
 #include "ui/widgets/fit_text.h"
@@ -20,7 +21,8 @@ platform::Node* BuildFishGetUITemplate(platform::Node* parent) {
       BuildPanelFrame(parent, "FishGetUI", {600, 620}, {}, {.backdrop = true, .title = false});
   auto* panel = AttachPanel<FishGetUI>(frame);
   AddImage(frame.content, "light", look::kRays, {420, 420}, {0, 60});
-  panel->fishImage = AddImage(frame.content, "fishImage", "", {220, 220}, {0, 60});
+  // What was dug up: the template shows a dig spot until a catch fills it.
+  panel->fishImage = AddImage(frame.content, "fishImage", beach_look::kBuried, {220, 220}, {0, 60});
   panel->nameText = AddText(frame.content, "nameText", look::kTitleSize, {520, 60}, {0, -120});
   FitToBox(panel->nameText, 22);
   panel->infoText = AddText(frame.content, "infoText", look::kBodySize, {520, 110}, {0, -215});
