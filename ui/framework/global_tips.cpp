@@ -206,7 +206,7 @@ void GlobalTips::addTipLite(const std::string& tipStr) {
 void GlobalTips::Clear() {
   State& s = Raw();
   if (!ViewAlive(s.root)) {
-    s = State{};  // the views went with their stage: nothing is left to clear
+    s = State{};  // the views went with their stage: nothing is left to close
     return;
   }
   for (TipUI* tip : s.tipsList) {
