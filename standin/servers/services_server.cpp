@@ -14,6 +14,7 @@ void RegisterServicesRoutes(httplib::Server& server, ServicesStore& store,
   const std::string api = "/api/" + options.moduleShort;
   RegisterAccountRoutes(server, store, api);
   RegisterFeatureRoutes(server, store, api, options);
+  RegisterRecordRoutes(server, store, api);
 }
 
 void RegisterConfigHostRoutes(httplib::Server& server, const std::string& dataDir) {
