@@ -59,11 +59,16 @@ const backend::ClassfruitConfigList* FindRow(const backend::ClassConfig& config,
   return &fruit->second.fruitConfigList[static_cast<size_t>(level - 1)];
 }
 
+// A divisor of 0 or below gives an infinite or negative time, which ripens nothing.
 double ShortenedMatureTime(const backend::ClassConfig& config, const protocol::Player& player,
                            double seconds) {
   double divisor =
       Increment(config, kItemMatureTime) * EffectLevel(player, kItemMatureTime) / 100 + 1;
-  return divisor > 0 ? seconds / divisor : seconds;
+  return seconds / divisor;
+}
+
+bool Ripens(double seconds) {
+  return seconds > 0 && std::isfinite(seconds);
 }
 
 }  // namespace
@@ -183,6 +188,9 @@ HarvestStep PlantTreeBeforePick(const backend::ClassConfig& config, const protoc
 
 int64_t CycleMs(const backend::ClassConfig& config, const protocol::Player& player,
                 const protocol::PlantingTree& tree, int64_t nowMs) {
+  if (!Ripens(MatureTime(config, player, tree.type(), tree.level(), false))) {
+    return 0;
+  }
   int64_t cycle = MatureTimeMs(config, player, tree.type(), tree.level(), false);
   if (IsFastTimeNow(config, player, nowMs)) {
     int64_t speedUp = TruncToInt64(config.fasttimeSpeedUp);
@@ -218,7 +226,7 @@ int64_t GoldWithTime(const backend::ClassConfig& config, const protocol::Player&
       continue;
     }
     double ripening = ShortenedMatureTime(config, player, row->matureTime);
-    if (!(ripening > 0)) {
+    if (!Ripens(ripening)) {
       continue;
     }
     float periods = std::floor(static_cast<float>(seconds) / static_cast<float>(ripening));

@@ -38,7 +38,8 @@ const backend::ClassfruitConfigList& FruitRow(const backend::ClassConfig& config
 // rounded up.
 int32_t FruitPrice(const backend::ClassConfig& config, const protocol::Player& player,
                    int32_t fruitType, int32_t level, bool base);
-// Seconds to ripen one fruit; without `base` shortened by the ripening upgrade.
+// Seconds to ripen one fruit; without `base` shortened by the ripening upgrade. An upgrade whose
+// divisor is 0 or below gives an infinite or negative time: nothing ripens.
 double MatureTime(const backend::ClassConfig& config, const protocol::Player& player,
                   int32_t fruitType, int32_t level, bool base);
 int64_t MatureTimeMs(const backend::ClassConfig& config, const protocol::Player& player,
@@ -68,7 +69,8 @@ HarvestStep PlantTreeBeforePick(const backend::ClassConfig& config, const protoc
                                 const protocol::PlantingTree& tree, int32_t count, int64_t nowMs);
 
 // The whole-millisecond ripening period that the frame loop counts with, shortened by fast time;
-// 0 when nothing ripens (a speed-up that truncates to 0).
+// 0 when nothing ripens (a ripening time that is not positive and finite, a speed-up that
+// truncates to 0).
 int64_t CycleMs(const backend::ClassConfig& config, const protocol::Player& player,
                 const protocol::PlantingTree& tree, int64_t nowMs);
 

@@ -32,6 +32,9 @@ for _, fruitType in ipairs(fruitTypes) do
   end
   fruitConfigMap[fruitType] = { fruitConfigList = levels }
 end
+-- The tutorial's upgrade of the first apple tree is paid with the gold of the one apple that the
+-- tutorial has the player pick before it (a level-1 apple fetches 6).
+fruitConfigMap[1].fruitConfigList[1].upgradeCostPrice = 5
 
 -- Pieces of types 0 to 3 a sowing puzzle of the fruit type must remove.
 local fruitGoalsDic = {}
@@ -136,6 +139,10 @@ config = {
   voteDiamond = 50,
   missions = missions,
   uptimeThreshold = 5,
+  -- Seconds an operation may be dated ahead of the game server's clock; the game server refuses
+  -- one dated later, or before the player's previous operation, so that the daily limits, the
+  -- energy and the ripening here run on times it has checked. A few device-clock checks' worth.
+  opTimeAllowance = 10,
   updateCheckDuration = 600,
   logUploadUrl = "",
   logUploadSize = 402800,

@@ -30,6 +30,8 @@ return {
   ChainRefused = 2027,
   GoalsNotMet = 2028,
   BadPuzzle = 2029,
+  NotFromTheGame = 2030,
+  TooMany = 2031,
   NoTree = 1004,
   BadFruitType = 1001,
 }

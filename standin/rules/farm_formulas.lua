@@ -69,6 +69,19 @@ function formulas.add64(a, b)
 end
 local add64 = formulas.add64
 
+-- 64-bit product that saturates instead of wrapping.
+function formulas.mul64(a, b)
+  if a == 0 or b == 0 then
+    return 0
+  end
+  local negative = (a < 0) ~= (b < 0)
+  if a == math.mininteger or b == math.mininteger
+      or math.abs(a) > math.maxinteger // math.abs(b) then
+    return negative and math.mininteger or math.maxinteger
+  end
+  return a * b
+end
+
 function formulas.sub64(a, b)
   if b == math.mininteger then
     return add64(add64(a, math.maxinteger), 1)
@@ -167,11 +180,22 @@ function formulas.matureTime(player, fruitType, level, base)
   if base then
     return seconds
   end
-  local divisor = increment(3) * itemLevel(player, 3) / 100 + 1
-  if divisor <= 0 then
-    return seconds
+  -- A divisor of 0 or below gives an infinite or negative time, which ripens nothing.
+  return seconds / (increment(3) * itemLevel(player, 3) / 100 + 1)
+end
+
+-- Whether a ripening time lets fruits ripen at all.
+function formulas.ripens(seconds)
+  return seconds ~= nil and seconds > 0 and seconds < math.huge
+end
+
+-- The whole-millisecond ripening period without fast time; 0 when nothing ripens.
+function formulas.periodMs(player, fruitType, level)
+  local seconds = formulas.matureTime(player, fruitType, level, false)
+  if not formulas.ripens(seconds) then
+    return 0
   end
-  return seconds / divisor
+  return math.max(trunc(seconds * 1000), 0)
 end
 
 function formulas.matureTimeMs(player, fruitType, level, base)
@@ -244,7 +268,7 @@ end
 -- The integer ripening period in ms that the client's frame loop counts with, fast time
 -- included; 0 when nothing ripens.
 function formulas.cycleMs(player, tree, nowMs)
-  local cycle = formulas.matureTimeMs(player, tree.type, tree.level, false) or 0
+  local cycle = formulas.periodMs(player, tree.type, tree.level)
   if formulas.isFastTimeNow(player, nowMs) then
     local speedUp = trunc(config.fasttimeSpeedUp)
     cycle = speedUp > 0 and cycle // speedUp or 0
@@ -252,6 +276,7 @@ function formulas.cycleMs(player, tree, nowMs)
   return math.max(cycle, 0)
 end
 
+-- The sum of the planted trees' levels, a 32-bit count as the client's.
 function formulas.stars(player)
   local total = 0
   for _, tree in pairs(player.planting_trees) do
@@ -259,7 +284,7 @@ function formulas.stars(player)
       total = total + tree.level
     end
   end
-  return total
+  return clamp32(total)
 end
 
 -- Whether the fruit type has a plot: 1 to the common maximum or above the special start up to
@@ -278,7 +303,7 @@ function formulas.goldWithTime(player, seconds)
     if tree.level > 0 and formulas.isPlotType(fruitType) then
       local price = formulas.fruitPrice(player, fruitType, tree.level, false)
       local ripening = formulas.matureTime(player, fruitType, tree.level, false)
-      if price ~= nil and ripening ~= nil and ripening > 0 then
+      if price ~= nil and formulas.ripens(ripening) then
         local periods = f32(f32(seconds) / f32(ripening))
         if periods == periods and periods < math.huge then
           periods = trunc32(math.floor(periods))

@@ -95,9 +95,10 @@ function missions.nextStage(mission, claimed)
       return nil
     end
   end
-  local target = formulas.trunc(stage.target)
+  -- In 32 bits, as the client's mission row counts.
+  local target = formulas.trunc32(stage.target)
   if stage.isRepeated then
-    target = target * (index - count + 2)
+    target = formulas.clamp32(target * (index - count + 2))
   end
   return stage, target
 end

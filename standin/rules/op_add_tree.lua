@@ -1,14 +1,7 @@
--- Adds saplings of one fruit type to the warehouse.
-local util = require("rules_util")
+-- Saplings come from won puzzles only: the game never asks for them, so a request that does is
+-- refused, however many it asks for.
+local errors = require("farm_errors")
 
 return function(player, req, ts)
-  if not util.isFruitType(req.type) then
-    return nil, util.ErrBadFruitType, "bad fruit type " .. tostring(req.type)
-  end
-  if req.num <= 0 then
-    return nil, util.ErrBadCount, "bad sapling count " .. tostring(req.num)
-  end
-  local tree = util.saplings(player, req.type)
-  tree.num = tree.num + req.num
-  return { item = util.treeItem(tree, req.num) }
+  return nil, errors.NotFromTheGame, "saplings are not granted on request"
 end

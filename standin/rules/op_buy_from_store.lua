@@ -41,7 +41,7 @@ return function(player, req, ts)
     amount = formulas.goldWithTime(player, offer.num)
   end
   answer[#answer + 1] = items.grant(player, offer.subtype, formulas.clamp32(amount * req.num))
-  offer.bought_times = offer.bought_times + req.num
+  offer.bought_times = formulas.clamp32(offer.bought_times + req.num)
   missions.addProgress(player, kMissionBySubtype[offer.subtype], req.num, ts)
   return { any_items = answer }
 end

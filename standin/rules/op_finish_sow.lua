@@ -2,6 +2,7 @@
 -- with the steps bought during it, and only when every chain is accepted and the goals are met
 -- the player wins a sapling of the puzzle's fruit type. The puzzle then ends.
 local errors = require("farm_errors")
+local formulas = require("farm_formulas")
 local items = require("farm_items")
 local missions = require("mission_rules")
 local sow = require("sow_rules")
@@ -34,7 +35,7 @@ return function(player, req, ts)
     return nil, errors.GoalsNotMet, "the puzzle's goals are not met"
   end
   local saplings = util.saplings(player, fruitType)
-  saplings.num = saplings.num + 1
+  saplings.num = formulas.clamp32(saplings.num + 1)
   player.rand_seq_for_sow = {}
   player.growing_fruit_type = 0
   player.added_step = 0

@@ -33,7 +33,7 @@ return function(player, req, ts)
   if granted == nil then
     return nil, code, msg
   end
-  group.awards_received[req.key] = claimed + 1
+  group.awards_received[req.key] = formulas.clamp32(claimed + 1)
   if req.key ~= missions.KeyMission then
     missions.addProgress(player, missions.KeyMission, 1, ts)
   end

@@ -12,6 +12,9 @@ return function(player, req, ts)
     if mail.has(player, mail.Claimed, req.id) or mail.has(player, mail.Deleted, req.id) then
       return nil, errors.UnknownMail, "mail " .. tostring(req.id) .. " is claimed or deleted"
     end
+    if mail.full(player, mail.Claimed) then
+      return nil, errors.TooMany, "no room for another claim"
+    end
     local granted, code, msg = items.grantAll(player, req.items)
     if granted == nil then
       return nil, code, msg
@@ -22,6 +25,9 @@ return function(player, req, ts)
   elseif req.type == mail.AdsReward then
     if mail.has(player, mail.AdsReward, req.id) then
       return nil, errors.UnknownMail, "ad reward " .. tostring(req.id) .. " is claimed"
+    end
+    if mail.full(player, mail.AdsReward) then
+      return nil, errors.TooMany, "no room for another claim"
     end
     mail.mark(player, mail.AdsReward, req.id, ts)
     player.ad_times = math.min(player.ad_times + 1, 2147483647)

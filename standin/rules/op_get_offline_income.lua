@@ -17,11 +17,11 @@ return function(player, req, ts)
   local runMs = formulas.autoPickMs(player)
   for _, fruitType in ipairs(types) do
     local tree = player.planting_trees[fruitType]
-    local cycle = formulas.matureTimeMs(player, fruitType, tree.level, false) or 0
+    local cycle = formulas.periodMs(player, fruitType, tree.level)
     local price = formulas.fruitPrice(player, fruitType, tree.level, false)
     local runEnd = math.min(ts, formulas.add64(tree.auto_harvest_start_at, runMs))
     if cycle > 0 and price ~= nil and runEnd > tree.last_fruit_mature_time then
-      local earliest = formulas.sub64(tree.auto_harvest_start_at, tree.level * cycle)
+      local earliest = formulas.sub64(tree.auto_harvest_start_at, formulas.mul64(tree.level, cycle))
       local from = math.max(tree.last_fruit_mature_time, earliest)
       local fruits = formulas.sub64(runEnd, from) // cycle
       if fruits > 0 then

@@ -1,15 +1,41 @@
 -- Starts a sowing puzzle: a level of the map (unlocked by the star total, for energy; the rules
--- choose one of the level's three fruit types, the first while the tutorial's third puzzle is
--- not done) or the running activity's puzzle (a free use, one through the reward button or
--- diamonds). Answers the random sequence of the board, after checking that it gives one.
+-- choose one of the level's three fruit types, the tutorial's own on its way) or the running
+-- activity's puzzle (a free use, one through the reward button or diamonds). Answers the random
+-- sequence of the board, after checking that it gives one.
 local errors = require("farm_errors")
 local formulas = require("farm_formulas")
 local items = require("farm_items")
 local refresh = require("refresh_rules")
 local sow = require("sow_rules")
 
-local kTutorialLastPuzzle = "GuidePuzzleThird"
+local kTutorialLastRipening = "GuideSlideMove"
+local kApple, kGrape = 1, 2
 local kFree, kDiamond, kAdsStone = 0, 2, 3
+
+local function has(player, fruitType)
+  local tree = player.planting_trees[fruitType]
+  local saplings = player.warehouse and player.warehouse.trees[fruitType]
+  return (tree ~= nil and tree.level > 0) or (saplings ~= nil and saplings.num > 0)
+end
+
+-- The fruit of the tutorial's puzzle on the first level, read from the record, since the game
+-- sends a step's completion and the puzzle's start in no fixed order: apples until the first
+-- apple tree is upgraded (the first two puzzles), then the grape it plants next. Nil once the
+-- tutorial is past that or has it.
+local function tutorialFruit(player, mapid, types)
+  if mapid ~= 0 or player.client_setting[kTutorialLastRipening] ~= nil
+      or types[1] ~= kApple or types[2] ~= kGrape then
+    return nil
+  end
+  local apple = player.planting_trees[kApple]
+  if apple == nil or apple.level <= 1 then
+    return kApple
+  end
+  if not has(player, kGrape) then
+    return kGrape
+  end
+  return nil
+end
 
 local function mapFruit(player, req, ts)
   local mapid = req.mapid
@@ -33,8 +59,9 @@ local function mapFruit(player, req, ts)
   if spent == nil then
     return nil, errors.NotEnoughEnergy, "not enough energy"
   end
-  if player.client_setting[kTutorialLastPuzzle] == nil then
-    return types[1], { spent }
+  local fruitType = tutorialFruit(player, mapid, types)
+  if fruitType ~= nil then
+    return fruitType, { spent }
   end
   return sow.choose(player, ts, types), { spent }
 end
@@ -54,13 +81,13 @@ local function activityFruit(player, req)
     if times.free >= formulas.trunc(config.activityFreeTimes) then
       return nil, errors.NoUsesLeft, "no free puzzle left today"
     end
-    times.free = times.free + 1
+    times.free = formulas.clamp32(times.free + 1)
     return fruitType, {}
   elseif req.currency_type == kAdsStone then
     if times.ads >= formulas.trunc(config.activityAdsTimes) then
       return nil, errors.NoUsesLeft, "no puzzle through the reward button left today"
     end
-    times.ads = times.ads + 1
+    times.ads = formulas.clamp32(times.ads + 1)
     return fruitType, {}
   elseif req.currency_type == kDiamond then
     local paid, code, msg = items.pay(player, items.Diamond,
@@ -68,7 +95,7 @@ local function activityFruit(player, req)
     if paid == nil then
       return nil, code, msg
     end
-    times.diamond = times.diamond + 1
+    times.diamond = formulas.clamp32(times.diamond + 1)
     return fruitType, { paid }
   end
   return nil, errors.BadRequest, "unknown currency " .. tostring(req.currency_type)

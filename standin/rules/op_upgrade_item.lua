@@ -22,6 +22,7 @@ return function(player, req, ts)
   if paid == nil then
     return nil, code, msg
   end
-  player.item_level[req.type] = level + 1
-  return { type = req.type, level = level + 1, items = { paid } }
+  local raised = formulas.clamp32(level + 1)
+  player.item_level[req.type] = raised
+  return { type = req.type, level = raised, items = { paid } }
 end

@@ -28,6 +28,6 @@ return function(player, req, ts)
   end
   local paid = items.pay(player, items.Gold, gold)
   saplings.num = saplings.num - need
-  tree.level = tree.level + 1
+  tree.level = formulas.clamp32(tree.level + 1)
   return { tree = tree, items = { paid, items.saplings(saplings, -need) } }
 end

@@ -9,6 +9,10 @@ function refresh.periodStart(nowS, interval)
   return nowS - nowS % interval
 end
 
+function refresh.fastTime(player)
+  return { used_times = player.fast_time_times, used_times_free = player.fast_time_times_free }
+end
+
 -- Resets the counters when a new period has begun; returns the refresh block of the answers.
 function refresh.run(player, ts)
   local nowS = ts // 1000
@@ -25,8 +29,7 @@ function refresh.run(player, ts)
   return {
     next_refresh_time = start + refresh.Period,
     refreshed = refreshed,
-    fast_time = { used_times = player.fast_time_times,
-                  used_times_free = player.fast_time_times_free },
+    fast_time = refresh.fastTime(player),
     activities = refreshed,
   }
 end

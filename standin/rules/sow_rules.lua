@@ -12,9 +12,9 @@ sow.Attempts = 8  -- sequences tried before a start is refused
 
 local kRandomKey = 1
 
--- The next generator value, below 2^31 so that its low 32 bits read as a non-negative piece
--- draw on both sides.
-function sow.nextValue(player, ts)
+-- `count` next generator values, each below 2^31 so that its low 32 bits read as a non-negative
+-- piece draw on both sides; the generator's state is read and stored once.
+local function nextValues(player, ts, count)
   local entry = player.randoms[kRandomKey]
   local state
   if entry ~= nil and #entry.state == 8 then
@@ -22,17 +22,21 @@ function sow.nextValue(player, ts)
   else
     state = ts ~ 0x5DEECE66D
   end
-  state = state * 6364136223846793005 + 1442695040888963407
+  local values = {}
+  for i = 1, count do
+    state = state * 6364136223846793005 + 1442695040888963407
+    values[i] = state >> 33
+  end
   player.randoms[kRandomKey] = { type = kRandomKey, state = string.pack("<i8", state) }
-  return state >> 33
+  return values
+end
+
+function sow.nextValue(player, ts)
+  return nextValues(player, ts, 1)[1]
 end
 
 function sow.sequence(player, ts)
-  local seq = {}
-  for i = 1, sow.SequenceLength do
-    seq[i] = sow.nextValue(player, ts)
-  end
-  return seq
+  return nextValues(player, ts, sow.SequenceLength)
 end
 
 function sow.goals(fruitType)

@@ -1,6 +1,7 @@
 -- The common shop: a fixed list of offers whose purchase counts start over every day at
 -- 00:00 UTC (or when refreshed for diamonds). The day the offers were made is kept under
 -- "store<type>" in the player's last_op_at.
+local formulas = require("farm_formulas")
 local refresh = require("refresh_rules")
 
 local store = {}
@@ -32,7 +33,7 @@ end
 -- Makes new offers and counts the refresh.
 function store.renew(shop, dayStart, player, storeType)
   shop.items = freshItems()
-  shop.refresh_times = (shop.refresh_times or 0) + 1
+  shop.refresh_times = formulas.clamp32((shop.refresh_times or 0) + 1)
   player.last_op_at["store" .. storeType] = dayStart
 end
 

@@ -11,6 +11,7 @@
 #include "standin/vesk/message_table.h"
 #include "standin/vesk/table_copy.h"
 #include "standin/vesk/vesk_api.h"
+#include "standin/vesk/working_views.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -21,10 +22,14 @@ extern "C" {
 // takes their answer back:
 //   NewUser(pid, player)            loads a player record; may return code, msg
 //   HandleMsg(pid, name, req, ts)   returns resp[, code, msg]; name from msgIDHandlerMap
+//   KeepHandled(pid)                keeps what the request just handled changed
 //   SerializeUser(pid)              returns the player's record, or nil, code, msg
 //   ReleaseUser(pid)                forgets the player
-// and gives them the global NativeCopy(value), a deep copy done natively (table_copy.h).
-// A Lua error or an answer that does not fit the message is code -1 with its text.
+// and gives them the globals NativeCopy(value[, depth]), a copy done natively (table_copy.h),
+// and NativeWorking, the working copy's views done natively (working_views.h).
+// An accepted request's changes are kept only once its answer has encoded, which the library
+// tells the scripts with the global KeepAfterEncoding = true. A Lua error or an answer that does
+// not fit the message is code -1 with its text, and keeps nothing.
 
 namespace {
 
@@ -156,7 +161,11 @@ void Init(void* host, lua_State* L) {
   lua_pushstring(L, "NativeCopy");
   lua_pushcfunction(L, standin::CopyValue);
   lua_rawset(L, -3);
+  lua_pushstring(L, "KeepAfterEncoding");
+  lua_pushboolean(L, 1);
+  lua_rawset(L, -3);
   lua_pop(L, 1);
+  standin::OpenWorkingViews(L);
 }
 
 void NewUser(void* host, lua_State* L, uint64_t pid, const uint8_t* data, int32_t len,
@@ -226,7 +235,22 @@ const uint8_t* HandleMsg(void* host, lua_State* L, uint64_t pid, int32_t id, con
     }
   }
   lua_settop(L, top);
-  response->SerializeToString(&rules.result);
+  if (!response->SerializeToString(&rules.result)) {
+    error.Set(kScriptFailure, "the answer of " + name + " does not encode");
+    rules.result.clear();
+    return nullptr;
+  }
+  // Scripts without KeepHandled kept their changes themselves.
+  if (error.code == 0 && PushGlobal(L, "KeepHandled") == LUA_TFUNCTION) {
+    ErrorObject kept;
+    lua_pushinteger(L, static_cast<lua_Integer>(pid));
+    if (!CallScript(L, 1, 0, kept)) {
+      error.Set(kept.code, kept.msg);
+      rules.result.clear();
+      return nullptr;
+    }
+  }
+  lua_settop(L, top);
   *respDataLen = static_cast<int32_t>(rules.result.size());
   return reinterpret_cast<const uint8_t*>(rules.result.data());
 }

@@ -105,16 +105,15 @@ TEST_F(LuaEnvManagerTest, ARuleErrorIsAResultAndAScriptFailureAnException) {
 
 TEST_F(LuaEnvManagerTest, PlayerRecordsGoInAndComeBackWithTheRulesChanges) {
   StartWithPlayer();
-  protocol::AddTreeReq add;
-  add.set_type(3);
-  add.set_num(4);
-  protocol::AddTreeResp resp;
+  protocol::GetVoteRewardReq vote;
+  protocol::GetVoteRewardResp resp;
   uint32_t checkSum = 0;
-  ASSERT_EQ(LuaEnvManager::dispatch(protocol::AddTree, add, resp, 9, checkSum).Code, 0);
+  ASSERT_EQ(LuaEnvManager::dispatch(protocol::GetVoteReward, vote, resp, 9, checkSum).Code, 0);
   protocol::Player player;
   EXPECT_EQ(LuaEnvManager::serializePlayerData(player), 0);
   EXPECT_EQ(player.gold(), 10);
-  EXPECT_EQ(player.warehouse().trees().at(3).num(), 4);
+  EXPECT_TRUE(player.voted());
+  EXPECT_EQ(player.diamond(), resp.items(0).diamond().diamond());
 }
 
 TEST_F(LuaEnvManagerTest, ALoadRefusedByTheRulesIsLoggedAndThrown) {

@@ -540,11 +540,12 @@ const Case kCases[] = {
        EXPECT_TRUE(backend::EmailState::IsEmailDeleted(75));
        EXPECT_FALSE(backend::EmailState::IsEmailDeleted(77));
      }},
+    // The rules refuse saplings on request: the game never asks for them.
     {"add saplings (test operation)", [](Player& p) { Stock(p, 2, 1); },
      [](CatalogueTest& t) {
        GlobalRequest::RequestAddTreeTest(2, 3, t.Keep<protocol::AddTreeResp>());
      },
-     "获取树苗", 0, false, [](CatalogueTest&) { EXPECT_EQ(GlobalData::TreeCount(2), 4); }},
+     "获取树苗", 2030, true, [](CatalogueTest&) { EXPECT_EQ(GlobalData::TreeCount(2), 1); }},
     {"echo (test operation)", [](Player&) {},
      [](CatalogueTest& t) { GlobalRequest::RequestTest(t.Keep<protocol::EchoResp>()); }, nullptr, 0,
      false, [](CatalogueTest& t) { EXPECT_EQ(t.Last<protocol::EchoResp>().msg(), "123"); }},

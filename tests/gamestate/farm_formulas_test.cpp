@@ -188,12 +188,13 @@ TEST(FarmFormulasTest, StarsAndTheGoldOfAShopOffer) {
 
 // The client's formulas and the rule scripts' give the same numbers for the same record, time
 // and constants: the shipped constants, and awkward ones with fractions everywhere.
-class FormulaAgreementTest : public ::testing::TestWithParam<const char*> {
+class RulesProbe {
  protected:
-  void SetUp() override {
+  // The shipped constants changed by `tweak` (Lua over `config`), in the scripts and the client.
+  void Start(const char* tweak) {
     lua_.AddLoader(ReadRuleScript);
     lua_.DoString("require 'config'", "config");
-    lua_.DoString(GetParam(), "tweak");
+    lua_.DoString(tweak, "tweak");
     lua_.DoString(kProbe, "probe");
     platform::LuaRecordReader::Read(lua_.GetGlobal("config"), config_);
   }
@@ -216,19 +217,25 @@ function probe(fruitType, count, now)
       f.isFastTimeNow(player, now), f.stars(player), f.goldWithTime(player, 3600),
       f.autoPickMs(player), pick(fruitType, count, now)
 end
--- The harvest the rules answer for the same pick (the client asks for 0 or 1), on a copy.
+-- The harvest the rules answer for the same pick (the client asks for 0 or 1), on a working
+-- copy that is then dropped.
 function pick(fruitType, count, now)
   if count > 1 then
     return false, false
   end
-  local copy = require("player_store").copy(player)
-  local resp = require("harvest_rules")(copy, { type = fruitType, num = count }, now)
+  local _, view = require("working_copy").open(player)
+  local resp = require("harvest_rules")(view, { type = fruitType, num = count }, now)
   return resp.items[1].gold.gold_delta, resp.tree[1].last_fruit_mature_time
 end
 )";
 
   platform::LuaState lua_;
   ClassConfig config_;
+};
+
+class FormulaAgreementTest : public RulesProbe, public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { Start(GetParam()); }
 };
 
 TEST_P(FormulaAgreementTest, ClientAndScriptsAgreeOnRandomRecords) {
@@ -280,6 +287,90 @@ TEST_P(FormulaAgreementTest, ClientAndScriptsAgreeOnRandomRecords) {
     }
   }
 }
+
+// Constants under which nothing ripens or nothing is regained, on both sides alike: a ripening
+// upgrade whose divisor (1 + increment x level / 100) is 0 or below makes no fruit ripe, as does
+// a ripening time of 0; a recovery period below 1 second, or below 0, regains no energy.
+struct StillCase {
+  const char* name;
+  const char* tweak;
+  int matureLevel;  // of the ripening upgrade
+  bool ripens;
+  bool regains;
+};
+
+const StillCase kStillCases[] = {
+    {"AsShipped", "", 10, true, true},
+    {"ADivisorOfZero", "config.upgradableItemMap[3].increment = -10", 10, false, true},
+    {"ADivisorBelowZero", "config.upgradableItemMap[3].increment = -10", 15, false, true},
+    {"ADivisorJustAboveZero", "config.upgradableItemMap[3].increment = -10", 9, true, true},
+    {"ARipeningTimeOfZero",
+     "for _, row in ipairs(config.fruitConfigMap[1].fruitConfigList) do row.matureTime = 0 end", 0,
+     false, true},
+    {"ANegativeRecoveryPeriod", "config.energyRecoverDuration = -300", 0, true, false},
+    {"ARecoveryPeriodBelowOneSecond", "config.energyRecoverDuration = 0.5", 0, true, false},
+};
+
+class StillTest : public RulesProbe, public ::testing::TestWithParam<StillCase> {
+ protected:
+  void SetUp() override { Start(GetParam().tweak); }
+};
+
+TEST_P(StillTest, NothingRipensOrIsRegainedWhereTheConstantsStopIt) {
+  const StillCase& c = GetParam();
+  {
+    Player player;
+    (*player.mutable_item_level())[3] = c.matureLevel;
+    auto& tree = (*player.mutable_planting_trees())[1];
+    tree.set_type(1);
+    tree.set_level(3);
+    tree.set_last_fruit_mature_time(kNow - 1'000'000);
+    player.set_energy_ts(kNow / 1000 - 100'000);
+    player.set_buy_energy(2);
+
+    auto step = game::farm::PlantTreeBeforePick(config_, player, tree, 0, kNow);
+    EXPECT_EQ(step.taken > 0, c.ripens);
+    EXPECT_EQ(game::farm::CycleMs(config_, player, tree, kNow) > 0, c.ripens);
+    EXPECT_EQ(game::farm::GoldWithTime(config_, player, 3600) > 200, c.ripens);
+    EXPECT_EQ(game::farm::EnergyNow(config_, player, kNow) > 2, c.regains);
+    if (!c.ripens) {
+      EXPECT_EQ(step.lastFruitMatureTime, kNow - 1'000'000);
+    }
+
+    auto lua = Probe(player, 1, 0, kNow);
+    ASSERT_EQ(lua.size(), 12u);
+    EXPECT_EQ(lua[1].AsInteger(), game::farm::MatureTimeMs(config_, player, 1, 3, false));
+    EXPECT_EQ(lua[2].AsInteger(), step.taken);
+    EXPECT_EQ(lua[3].AsInteger(), step.lastFruitMatureTime);
+    EXPECT_EQ(lua[4].AsInteger(), game::farm::CycleMs(config_, player, tree, kNow));
+    EXPECT_EQ(lua[5].AsInteger(), game::farm::EnergyNow(config_, player, kNow));
+    EXPECT_EQ(lua[8].AsInteger(), game::farm::GoldWithTime(config_, player, 3600));
+    EXPECT_EQ(lua[10].AsInteger(), step.taken * lua[0].AsInteger());
+  }
+}
+
+class StarTotalTest : public RulesProbe, public ::testing::Test {
+ protected:
+  void SetUp() override { Start(""); }
+};
+
+// The star total is a 32-bit count on both sides: trees whose levels add up beyond it count
+// its top.
+TEST_F(StarTotalTest, StopsAtTheTopOfItsField) {
+  Player player;
+  for (int type : {1, 2, 3}) {
+    auto& tree = (*player.mutable_planting_trees())[type];
+    tree.set_type(type);
+    tree.set_level(type == 1 ? 1 : 2'147'483'647);
+  }
+  EXPECT_EQ(game::farm::StarNow(player), 2'147'483'647);
+  auto lua = Probe(player, 1, 0, kNow);
+  ASSERT_EQ(lua.size(), 12u);
+  EXPECT_EQ(lua[7].AsInteger(), 2'147'483'647);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StillTest, ::testing::ValuesIn(kStillCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Configs, FormulaAgreementTest, ::testing::Values("", R"(
 for k, item in ipairs(config.upgradableItemMap) do item.increment = 2.7 + k * 1.3 end

@@ -17,6 +17,8 @@ using protocol::Player;
 
 class RulesOperationsTest : public RulesFixture {};
 
+constexpr int32_t kTop = 2'147'483'647;
+
 TEST_F(RulesOperationsTest, UpgradePlantingTreePaysGoldAndSaplingsForTheNextLevel) {
   Player player;
   player.set_gold(1000);
@@ -32,12 +34,12 @@ TEST_F(RulesOperationsTest, UpgradePlantingTreePaysGoldAndSaplingsForTheNextLeve
   EXPECT_EQ(resp.tree().level(), 2);
   EXPECT_EQ(resp.tree().last_fruit_mature_time(), kNow - 5000);
   ASSERT_EQ(resp.items_size(), 2);
-  EXPECT_EQ(resp.items(0).gold().gold(), 900);  // the level-1 row asks 100 gold, 1 sapling
-  EXPECT_EQ(resp.items(0).gold().gold_delta(), -100);
+  EXPECT_EQ(resp.items(0).gold().gold(), 995);  // the level-1 row asks 5 gold, 1 sapling
+  EXPECT_EQ(resp.items(0).gold().gold_delta(), -5);
   EXPECT_EQ(resp.items(1).tree().tree().num(), 2);
 
   Player saved = Saved();
-  EXPECT_EQ(saved.gold(), 900);
+  EXPECT_EQ(saved.gold(), 995);
   EXPECT_EQ(saved.planting_trees().at(1).level(), 2);
   EXPECT_EQ(saved.warehouse().trees().at(1).num(), 2);
 }
@@ -148,6 +150,22 @@ TEST_F(RulesOperationsTest, FastMatureRipensTheHighestPlantedCommonTree) {
   EXPECT_EQ(tree.last_fruit_mature_time(), kNow - 2 * 28'500);  // grape level 2: 28.5 s
 }
 
+// The tutorial ripens a tree at two points; a third ripening is refused, however early.
+TEST_F(RulesOperationsTest, FastMatureRipensTwiceAtMost) {
+  Player player;
+  Plant(player, 1, 1, kNow);
+  Load(player);
+  for (int use = 1; use <= 2; ++use) {
+    auto result = Handle(protocol::FastMature, protocol::FastMatureReq(), kNow + use * 1000);
+    ASSERT_EQ(result.code, 0) << use << ": " << result.msg;
+  }
+  const Player before = Saved();
+  for (int more = 0; more < 3; ++more) {
+    EXPECT_EQ(Handle(protocol::FastMature, protocol::FastMatureReq(), kNow + 9000).code, 2010);
+  }
+  EXPECT_TRUE(MessageDifferencer::Equals(before, Saved()));
+}
+
 TEST_F(RulesOperationsTest, FastTimeStartsNowRestartsRipeningAndCountsTheUse) {
   Player player;
   Plant(player, 1, 2, kNow - 50'000);
@@ -171,6 +189,26 @@ TEST_F(RulesOperationsTest, FastTimeStartsNowRestartsRipeningAndCountsTheUse) {
   // Fast time is counted by the daily and the new-player missions.
   EXPECT_EQ(Notified(), (std::vector<std::tuple<int, int, int>>{{1, 1, 1}, {3, 1, 1}}));
   EXPECT_EQ(saved.missions().at(1).progress().at(1), 1);
+}
+
+// Fast time on a new day starts the day's counters over first, and its answer says so, so that
+// the client resets its activity counters too.
+TEST_F(RulesOperationsTest, FastTimeAnswersTheDailyResetItMade) {
+  Player player;
+  player.set_fast_time_times(2);
+  player.set_fast_time_times_free(3);
+  (*player.mutable_activities_times())[1001].set_free(1);
+  (*player.mutable_last_op_at())["refresh"] = kDay - 86'400;
+  Load(player);
+  auto result = Handle(protocol::FastTime, protocol::FastTimeReq());
+  ASSERT_EQ(result.code, 0) << result.msg;
+  auto block = result.As<protocol::FastTimeResp>().refresh_sync();
+  EXPECT_TRUE(block.refreshed());
+  EXPECT_TRUE(block.activities());
+  EXPECT_EQ(block.next_refresh_time(), kDay + 86'400);
+  EXPECT_EQ(block.fast_time().used_times(), 0);
+  EXPECT_EQ(block.fast_time().used_times_free(), 1);
+  EXPECT_EQ(Saved().activities_times().at(1001).free(), 0);
 }
 
 TEST_F(RulesOperationsTest, TheDailyCountersStartOverOnceADay) {
@@ -375,6 +413,69 @@ TEST_F(RulesOperationsTest, SettingsVoteAndJsonMessages) {
   EXPECT_EQ(saved.diamond(), 50);
 }
 
+// What a client can make the record keep is bounded: 64 settings of up to 64 bytes, 256 mails
+// read and 256 deleted (the oldest gives way), 1024 claims of each kind (a further claim is
+// refused), 256 mails deleted at once.
+TEST_F(RulesOperationsTest, TheRecordKeepsABoundedNumberOfSettingsAndMails) {
+  Player player;
+  for (int i = 0; i < 64; ++i) {
+    (*player.mutable_client_setting())["key" + std::to_string(i)] = 1;
+  }
+  for (int64_t id = 1; id <= 256; ++id) {
+    (*(*player.mutable_handled_notify())[3].mutable_handleds())[id] = kNow - 1000 + id;
+  }
+  for (int64_t id = 1; id <= 1024; ++id) {
+    (*(*player.mutable_handled_notify())[1].mutable_handleds())[id] = kNow;
+    (*(*player.mutable_handled_notify())[6].mutable_handleds())[id] = kNow;
+  }
+  Load(player);
+
+  protocol::SetClientSettingReq setting;
+  setting.set_key("key65");
+  setting.set_value(1);
+  EXPECT_EQ(Handle(protocol::SetClientSetting, setting).code, 2031);
+  setting.set_key("key3");
+  setting.set_value(5);
+  EXPECT_EQ(Handle(protocol::SetClientSetting, setting).code, 0);
+  setting.set_key(std::string(65, 'k'));
+  EXPECT_EQ(Handle(protocol::SetClientSetting, setting).code, 2023);
+
+  protocol::MarkEmailReadReq read;
+  read.set_email_id(5000);
+  ASSERT_EQ(Handle(protocol::MarkEmailRead, read).code, 0);
+
+  protocol::GetObjectReq claim;
+  claim.set_id(5000);
+  auto* object = claim.add_items();
+  object->set_type(1);
+  object->set_subtype(1);
+  object->set_num(50);
+  EXPECT_EQ(Handle(protocol::GetObject, claim).code, 2031);
+  protocol::GetObjectReq ad;
+  ad.set_type(6);
+  ad.set_id(5000);
+  EXPECT_EQ(Handle(protocol::GetObject, ad).code, 2031);
+
+  protocol::DeleteEmailReq remove;
+  for (int64_t id = 1; id <= 257; ++id) {
+    remove.add_email_ids(10'000 + id);
+  }
+  EXPECT_EQ(Handle(protocol::DeleteEmail, remove).code, 2023);
+  remove.mutable_email_ids()->RemoveLast();
+  ASSERT_EQ(Handle(protocol::DeleteEmail, remove).code, 0);
+
+  Player saved = Saved();
+  EXPECT_EQ(saved.client_setting_size(), 64);
+  EXPECT_EQ(saved.client_setting().at("key3"), 5);
+  const auto& read_ = saved.handled_notify().at(3).handleds();
+  EXPECT_EQ(read_.size(), 256u);
+  EXPECT_TRUE(read_.contains(5000));
+  EXPECT_FALSE(read_.contains(1));  // the oldest
+  EXPECT_EQ(saved.handled_notify().at(2).handleds().size(), 256u);
+  EXPECT_EQ(saved.handled_notify().at(1).handleds().size(), 1024u);
+  EXPECT_EQ(saved.gold(), 0);
+}
+
 // Plays a board of the scripts' own model greedily: each step the longest chain (up to five
 // pieces) of a type whose goal is still open, else of any type.
 constexpr const char* kSolver = R"(
@@ -424,20 +525,24 @@ end
 
 class RulesSowTest : public RulesFixture {
  protected:
-  // The chains that win the puzzle of the saved record's sequence.
-  protocol::FinishSowReq Win(int steps) {
+  // The chains that win the puzzle of the saved record's sequence, empty when the greedy player
+  // loses the board.
+  protocol::FinishSowReq Solve(int steps) {
     Lua().DoString(kSolver, "solver");
     Player saved = Saved();
     platform::LuaTable seq;
     for (int i = 0; i < saved.rand_seq_for_sow_size(); ++i) {
       seq.items[i + 1] = platform::LuaValue(static_cast<int64_t>(saved.rand_seq_for_sow(i)));
     }
-    platform::LuaTable goals;
-    goals.items = {{1, 12}, {2, 9}, {3, 0}, {4, 0}};  // the apple's goals
+    Lua().DoString("goals = config.fruitGoalsDic[" + std::to_string(saved.growing_fruit_type()) +
+                       "].fruitGoalslist",
+                   "goals");
     auto solved = Lua().GetGlobalRef("solve")->Call(
-        {platform::LuaValue(seq), platform::LuaValue(goals), platform::LuaValue(steps)});
-    EXPECT_TRUE(solved.at(1).AsBool()) << "the greedy player lost this board";
+        {platform::LuaValue(seq), Lua().GetGlobal("goals"), platform::LuaValue(steps)});
     protocol::FinishSowReq req;
+    if (!solved.at(1).AsBool()) {
+      return req;
+    }
     for (const auto& [i, chain] : solved.at(0).AsTable().items) {
       auto* operation = req.add_operations();
       for (const auto& [j, point] : chain.AsTable().items) {
@@ -446,6 +551,11 @@ class RulesSowTest : public RulesFixture {
         p->set_y(static_cast<int32_t>(point.Field("y")->AsInteger()));
       }
     }
+    return req;
+  }
+  protocol::FinishSowReq Win(int steps) {
+    protocol::FinishSowReq req = Solve(steps);
+    EXPECT_GT(req.operations_size(), 0) << "the greedy player lost this board";
     return req;
   }
 };
@@ -489,6 +599,108 @@ TEST_F(RulesSowTest, AWonMapPuzzleGrantsItsSaplingOnce) {
   EXPECT_EQ(saved.warehouse().trees().at(1).num(), 1);
   EXPECT_EQ(saved.rand_seq_for_sow_size(), 0);
   EXPECT_EQ(Handle(protocol::FinishSow, won).code, 2026);  // a win is paid once
+}
+
+// A new player's tutorial, request by request as the game sends them: two apple puzzles, the
+// apple planted and ripened and picked, its first upgrade, then the puzzle of the grape, which is
+// planted and ripened. The game sends a step's completion and the step's own request in no
+// fixed order, so the path must hold either way.
+class RulesTutorialTest : public RulesSowTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  int64_t now_ = kNow;
+
+  RuleResult Send(int32_t msgId, const google::protobuf::Message& req) {
+    now_ += 1000;
+    return Handle(msgId, req, now_);
+  }
+  void Complete(const char* step) {
+    protocol::SetClientSettingReq req;
+    req.set_key(step);
+    req.set_value(1);
+    ASSERT_EQ(Send(protocol::SetClientSetting, req).code, 0) << step;
+  }
+  // A map puzzle of level 0 with its step's completion sent before or after it; the fruit sown.
+  int32_t SowAndWin(const char* step) {
+    if (GetParam()) {
+      Complete(step);
+    }
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      auto started = Send(protocol::StartSow, protocol::StartSowReq());
+      EXPECT_EQ(started.code, 0) << started.msg;
+      if (attempt == 0 && !GetParam()) {
+        Complete(step);
+      }
+      protocol::FinishSowReq won = Solve(20);
+      if (won.operations_size() > 0) {
+        auto finished = Send(protocol::FinishSow, won);
+        EXPECT_EQ(finished.code, 0) << finished.msg;
+        return started.As<protocol::StartSowResp>().fruit_type();
+      }
+    }
+    ADD_FAILURE() << "the greedy player lost every board";
+    return 0;
+  }
+  void Plant(int32_t type) {
+    protocol::PlantTreeReq req;
+    req.set_type(type);
+    auto planted = Send(protocol::PlantTree, req);
+    ASSERT_EQ(planted.code, 0) << planted.msg;
+  }
+};
+
+TEST_P(RulesTutorialTest, TheTutorialsPathSucceeds) {
+  Load(Player());
+  EXPECT_EQ(SowAndWin("GuidePuzzleFirst"), 1);
+  Complete("GuidePuzzleFirstStart");
+  Complete("GuidePuzzleFirstEnd");
+  Complete("GuidePlantTree");
+  Plant(1);
+  EXPECT_EQ(SowAndWin("GuidePuzzleSecond"), 1);
+  ASSERT_EQ(Saved().warehouse().trees().at(1).num(), 1);
+
+  auto ripened = Send(protocol::FastMature, protocol::FastMatureReq());
+  ASSERT_EQ(ripened.code, 0) << ripened.msg;
+  EXPECT_EQ(ripened.As<protocol::FastMatureResp>().tree().type(), 1);
+  protocol::HarvestFruitsReq pick;
+  pick.set_type(1);
+  pick.set_num(1);
+  auto picked = Send(protocol::HarvestFruits, pick);
+  ASSERT_EQ(picked.code, 0) << picked.msg;
+  EXPECT_GT(picked.As<protocol::HarvestFruitsResp>().items(0).gold().gold_delta(), 0);
+  Complete("GuidePickFruit");
+
+  Complete("GuideUpgradeTree");
+  pick.set_num(0);
+  ASSERT_EQ(Send(protocol::HarvestFruits, pick).code, 0);
+  protocol::UpgradePlantingTreeReq upgrade;
+  upgrade.set_type(1);
+  auto upgraded = Send(protocol::UpgradePlantingTree, upgrade);
+  ASSERT_EQ(upgraded.code, 0) << upgraded.msg;
+  EXPECT_EQ(upgraded.As<protocol::UpgradePlantingTreeResp>().tree().level(), 2);
+
+  EXPECT_EQ(SowAndWin("GuidePuzzleThird"), 2);
+  Plant(2);
+  ripened = Send(protocol::FastMature, protocol::FastMatureReq());
+  ASSERT_EQ(ripened.code, 0) << ripened.msg;
+  EXPECT_EQ(ripened.As<protocol::FastMatureResp>().tree().type(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, RulesTutorialTest, ::testing::Bool(), [](const auto& info) {
+  return info.param ? "CompletionFirst" : "CompletionAfter";
+});
+
+// A won sapling on top of a full warehouse leaves the count at the top of its field.
+TEST_F(RulesSowTest, AWinOnAFullWarehouseStaysAtTheTop) {
+  Player player;
+  Stock(player, 1, kTop);
+  Load(player);
+  auto started = Handle(protocol::StartSow, protocol::StartSowReq());
+  ASSERT_EQ(started.code, 0) << started.msg;
+  ASSERT_EQ(started.As<protocol::StartSowResp>().fruit_type(), 1);
+  auto finished = Handle(protocol::FinishSow, Win(20));
+  ASSERT_EQ(finished.code, 0) << finished.msg;
+  EXPECT_EQ(finished.As<protocol::FinishSowResp>().items(0).tree().tree().num(), kTop);
+  EXPECT_EQ(Saved().warehouse().trees().at(1).num(), kTop);
 }
 
 TEST_F(RulesSowTest, AnActivityPuzzlePaidWithDiamondsCountsItsUse) {
@@ -538,12 +750,93 @@ void Rich(Player& p) {
   (*p.mutable_last_op_at())["refresh"] = RulesFixture::kDay;
 }
 
+// A count at the top of its 32-bit field stays there: the operation is answered as at any other
+// count and the record still saves.
+struct AtTheTop {
+  const char* name;
+  std::function<void(Player&)> setUp;
+  int32_t msgId;
+  std::function<std::unique_ptr<google::protobuf::Message>()> request;
+  std::function<int32_t(const Player&)> count;
+};
+
+void TodaysShop(Player& p) {
+  (*p.mutable_last_op_at())["refresh"] = RulesFixture::kDay;
+  (*p.mutable_last_op_at())["store1"] = RulesFixture::kDay;
+  auto& shop = (*p.mutable_stores())[protocol::StoreCommon];
+  shop.set_refresh_times(kTop);
+  auto* offer = shop.add_items();
+  offer->set_type(1);
+  offer->set_subtype(2);
+  offer->set_num(10);
+  offer->set_price(5);
+  offer->set_currency(2);
+  offer->set_bought_times(kTop);
+}
+
+const AtTheTop kAtTheTop[] = {
+    {"AnActivityBoughtWithDiamonds",
+     [](Player& p) {
+       Rich(p);
+       (*p.mutable_activities_times())[1001].set_diamond(kTop);
+     },
+     protocol::StartSow, Make<protocol::StartSowReq>([](auto& r) {
+       r.set_type_id(1001);
+       r.set_currency_type(2);
+     }),
+     [](const Player& p) { return p.activities_times().at(1001).diamond(); }},
+    {"AnOfferWithoutALimit",
+     [](Player& p) {
+       Rich(p);
+       TodaysShop(p);
+     },
+     protocol::BuyFromStore, Make<protocol::BuyFromStoreReq>([](auto& r) {
+       r.set_type(protocol::StoreCommon);
+       r.set_goods_id(1);
+       r.set_num(3);
+     }),
+     [](const Player& p) { return p.stores().at(1).items(0).bought_times(); }},
+    {"TheShopsRefreshes",
+     [](Player& p) {
+       Rich(p);
+       TodaysShop(p);
+     },
+     protocol::RefreshStoreItem,
+     Make<protocol::RefreshStoreItemReq>([](auto& r) { r.set_type(protocol::StoreCommon); }),
+     [](const Player& p) { return p.stores().at(1).refresh_times(); }},
+    {"TheClaimsOfARepeatingStage",
+     [](Player& p) {
+       auto& achievements = (*p.mutable_missions())[2];
+       (*achievements.mutable_progress())[2] = kTop;
+       (*achievements.mutable_awards_received())[2] = kTop;
+     },
+     protocol::GetMissionReward, Make<protocol::GetMissionRewardReq>([](auto& r) {
+       r.set_type(2);
+       r.set_key(2);
+     }),
+     [](const Player& p) { return p.missions().at(2).awards_received().at(2); }},
+};
+
+class RulesAtTheTopTest : public RulesFixture, public ::testing::WithParamInterface<AtTheTop> {};
+
+TEST_P(RulesAtTheTopTest, StaysAtTheTopAndTheRecordSaves) {
+  Player player;
+  GetParam().setUp(player);
+  Load(player);
+  auto result = Handle(GetParam().msgId, *GetParam().request());
+  ASSERT_EQ(result.code, 0) << result.msg;
+  EXPECT_EQ(GetParam().count(Saved()), kTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, RulesAtTheTopTest, ::testing::ValuesIn(kAtTheTop),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 const Refusal kRefusals[] = {
     {"UpgradeTreeWithoutGold",
      [](Player& p) {
        Plant(p, 1, 1, 0);
        Stock(p, 1, 5);
-       p.set_gold(99);
+       p.set_gold(4);
      },
      protocol::UpgradePlantingTree,
      Make<protocol::UpgradePlantingTreeReq>([](auto& r) { r.set_type(1); }), 2001},

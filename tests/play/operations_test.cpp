@@ -122,17 +122,6 @@ const Success kSuccesses[] = {
        EXPECT_EQ(t.Ok(&Gs::Echo, req).msg(), "hello");
      },
      {}},
-    {"AddTree",
-     protocol::AddTree,
-     [](Player& p) { Stock(p, 2, 1); },
-     [](OperationsTest& t) {
-       protocol::AddTreeReq req;
-       req.set_type(2);
-       req.set_num(3);
-       GlobalData::UpdateAnyItem(t.Ok(&Gs::AddTree, req).item());
-       EXPECT_EQ(GlobalData::TreeCount(2), 4);
-     },
-     {}},
     {"PlantTree",
      protocol::PlantTree,
      [](Player& p) { Stock(p, 1, 2); },
@@ -437,14 +426,15 @@ TEST_P(SuccessTest, StoresTheEntryAndTheClientsFoldHoldsTheSavedRecord) {
 INSTANTIATE_TEST_SUITE_P(Operations, SuccessTest, ::testing::ValuesIn(kSuccesses),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Every operation id of the game has a success above.
+// Every operation id of the game has a success above, except the one the game never sends,
+// which the rules always refuse (below).
 TEST(SuccessTable, CoversEveryOperation) {
   std::set<int32_t> covered;
   for (const Success& success : kSuccesses) {
     covered.insert(success.msgId);
   }
   for (int32_t id = protocol::GetObject; id <= protocol::GetVoteReward; ++id) {
-    EXPECT_TRUE(covered.contains(id)) << id;
+    EXPECT_EQ(covered.contains(id), id != protocol::AddTree) << id;
   }
 }
 
@@ -657,12 +647,12 @@ const Refusal kRefusals[] = {
            std::function([](protocol::MarkEmailReadReq& r) { r.set_email_id(8); })),
      2019},
     {"EmptySettingKey", Rich, Sends(&Gs::SetClientSetting), 2023},
-    {"AddTreeOfNoFruit", Rich,
+    {"AddTreeFromAClient", Rich,
      Sends(&Gs::AddTree, std::function([](protocol::AddTreeReq& r) {
-             r.set_type(999);
+             r.set_type(1);
              r.set_num(1);
            })),
-     1001},
+     2030},
     {"PlantWithoutSapling", Rich,
      Sends(&Gs::PlantTree, std::function([](protocol::PlantTreeReq& r) { r.set_type(1); })), 1002},
     {"HarvestWithoutTree", Rich,
@@ -673,7 +663,7 @@ const Refusal kRefusals[] = {
      [](Player& p) {
        Plant(p, 1, 1, 0);
        Stock(p, 1, 5);
-       p.set_gold(99);
+       p.set_gold(4);
      },
      Sends(&Gs::UpgradePlantingTree,
            std::function([](protocol::UpgradePlantingTreeReq& r) { r.set_type(1); })),

@@ -79,6 +79,17 @@ TEST_F(TableCopyTest, TheCopySharesNoTableAndKeepsNoMetatable) {
             "true");
 }
 
+TEST_F(TableCopyTest, WithLevelsOnlyThatManyLevelsAreCopied) {
+  EXPECT_EQ(
+      Run("local inner = {deeper = {x = 1}}\n"
+          "local v = {inner = inner, n = 2, [5] = 'five'}\n"
+          "local one, two = NativeCopy(v, 1), NativeCopy(v, 2)\n"
+          "result = tostring(one ~= v and one.inner == inner and dump(one) == dump(luaCopy(v)) "
+          "and two.inner ~= inner and two.inner.deeper == inner.deeper and "
+          "NativeCopy(v, 0) == v)"),
+      "true");
+}
+
 TEST_F(TableCopyTest, OtherValuesComeBackAsTheyAre) {
   EXPECT_EQ(Run("local f = function() end\n"
                 "result = tostring(NativeCopy(nil) == nil and NativeCopy(3) == 3 and "

@@ -99,12 +99,15 @@ TEST_F(VeskTest, EchoAnswersWithTheRequestAndAChecksumOfRequestAndTime) {
 }
 
 TEST_F(VeskTest, PlantingAndHarvestingChangeTheRecord) {
-  protocol::AddTreeReq add;
-  add.set_type(1);
-  add.set_num(2);
-  auto added = Handle<protocol::AddTreeResp>(protocol::AddTree, add, 1000);
+  protocol::Player stocked;
+  stocked.set_gold(100);
+  auto& saplings = (*stocked.mutable_warehouse()->mutable_trees())[1];
+  saplings.set_type(1);
+  saplings.set_num(2);
+  std::string record = stocked.SerializeAsString();
+  NewUser(host_, lua_.Raw(), kPid, reinterpret_cast<const uint8_t*>(record.data()),
+          static_cast<int32_t>(record.size()), 1, err_);
   ASSERT_EQ(ErrGetCode(err_), 0) << ErrGetMsg(err_);
-  EXPECT_EQ(added.item().tree().tree().num(), 2);
 
   protocol::PlantTreeReq plant;
   plant.set_type(1);
@@ -174,6 +177,44 @@ TEST_F(VeskTest, RecordsRoundTripThroughTheScripts) {
 
   NewUser(host_, lua_.Raw(), kPid, reinterpret_cast<const uint8_t*>("\xff\xff"), 2, 1, err_);
   EXPECT_EQ(ErrGetCode(err_), -1);
+}
+
+// The game never asks for saplings; a client that does gets nothing, however many it asks.
+TEST_F(VeskTest, SaplingsAskedForAreRefused) {
+  protocol::AddTreeReq add;
+  add.set_type(1);
+  add.set_num(2147483647);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    Handle<protocol::AddTreeResp>(protocol::AddTree, add, 1000);
+    EXPECT_EQ(ErrGetCode(err_), 2030) << ErrGetMsg(err_);
+  }
+  protocol::Player player = Saved();
+  EXPECT_EQ(player.warehouse().trees_size(), 0);
+  EXPECT_EQ(player.gold(), 100);
+}
+
+// An operation's changes are kept only once its answer has been encoded: a failure of the
+// scripts, in the operation or in its answer, leaves the record as it was and savable.
+TEST_F(VeskTest, AFailedOperationKeepsNoneOfItsChanges) {
+  const struct {
+    const char* name;
+    const char* operation;
+  } cases[] = {
+      {"an answer that does not encode",
+       "function(player) player.gold = 5; player.planting_trees[1] = { type = 1, level = 1 }; "
+       "return { msg = 5 } end"},
+      {"an error after a change", "function(player) player.gold = 7; error('broke') end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    lua_.DoString(std::string("require('farm_operations').Echo = ") + c.operation, "case");
+    protocol::EchoReq req;
+    Handle<protocol::EchoResp>(protocol::Echo, req, 1000);
+    EXPECT_EQ(ErrGetCode(err_), -1);
+    protocol::Player player = Saved();
+    EXPECT_EQ(player.gold(), 100);
+    EXPECT_EQ(player.planting_trees_size(), 0);
+  }
 }
 
 }  // namespace
