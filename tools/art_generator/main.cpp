@@ -14,6 +14,7 @@
 #include "tools/art_generator/frame_art.h"
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sdk_art.h"
+#include "tools/art_generator/sdk_rest_art.h"
 #include "tools/art_generator/sounds.h"
 
 namespace {
@@ -446,6 +447,7 @@ int main(int argc, char** argv) {
   MakeSounds();
   failures += art::MakeFrameArt(root);
   failures += art::MakeSdkArt(root);
+  failures += art::MakeSdkRestArt(root);
   IMG_Quit();
   SDL_Quit();
   if (failures > 0) {
