@@ -33,8 +33,15 @@ struct Kit {
 Kit& TheKit() {
   static Kit* kit = [] {
     auto* made = new Kit();
-    ZylTranslate::SetSensitiveWordSink(
-        [](const std::vector<std::string>& words) { Api::AddSensitiveWords(words); });
+    // The word list is a text resource: a line's carriage return is no part of its word.
+    ZylTranslate::SetSensitiveWordSink([](const std::vector<std::string>& lines) {
+      std::vector<std::string> words;
+      for (const std::string& line : lines) {
+        words.push_back(!line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1)
+                                                             : line);
+      }
+      Api::AddSensitiveWords(words);
+    });
     return made;
   }();
   return *kit;
