@@ -56,10 +56,9 @@ void ZylDebug::Start() {
   if (!folder.Delete(kFileName).ok()) {
     SdkLog::Error("删除日志文件失败:" + outpath_);
   }
-  hook_ = platform::EngineLog::AddHook(
-      [this](std::string_view text, std::string_view stack, platform::LogType type) {
-        Receive(text, stack, type);
-      });
+  hook_ =
+      platform::EngineLog::AddHook([this](std::string_view text, std::string_view stack,
+                                          platform::LogType type) { Receive(text, stack, type); });
   drawer_ = platform::DebugDraw::Add([this] { Draw(); });
 }
 
@@ -67,13 +66,14 @@ void ZylDebug::Receive(std::string_view text, std::string_view stack, platform::
   if (!debugBuild) {
     return;
   }
+  // Shown and written masked, like every SDK log line, whoever logged it.
+  ZylLogdata entry{MaskForLog(text), MaskForLog(stack)};
   std::lock_guard lock(mutex_);
-  ZylLogdata entry{std::string(text), std::string(stack)};
   switch (type) {
     case platform::LogType::Error:
     case platform::LogType::Exception:
-      mWriteTxt_.push_back(MaskForLog(entry.output));
-      mWriteTxt_.push_back(MaskForLog(entry.stack));
+      mWriteTxt_.push_back(entry.output);
+      mWriteTxt_.push_back(entry.stack);
       errorDatas_.push_back(std::move(entry));
       break;
     case platform::LogType::Warning:

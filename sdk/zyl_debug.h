@@ -17,9 +17,9 @@ struct ZylLogdata {
 };
 
 // The debug console: a persistent object made on the first InitZylDebug. In a debug build it
-// receives every engine log message, keeps logs, warnings and errors apart, draws them as an
-// immediate-mode overlay, and once the first error has arrived appends the error lines (text
-// and stack trace, masked like every SDK log line) to "outLog.txt" in the persistent data
+// receives every engine log message (masked like every SDK log line), keeps logs, warnings and
+// errors apart, draws them as an immediate-mode overlay, and once the first error has arrived
+// appends the error lines (text and stack trace) to "outLog.txt" in the persistent data
 // folder; the file is deleted at every start. A release build queues, writes and draws nothing.
 // InitZylDebug runs on the main thread; messages may come from any thread.
 class ZylDebug : public platform::Behaviour {

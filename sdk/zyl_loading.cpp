@@ -199,8 +199,8 @@ platform::Node* ZylLoadingMono::Build(platform::Node* parent) {
   // The blocker is invisible: it only takes the pointers while something loads.
   mono->loadingObj = kit::AddBlocker(root, 0)->node();
   mono->loadingObj->SetName("loadingObj");
-  platform::Node* spinner = kit::Place(mono->loadingObj, "loadingAnimateObj", kit::kCenter,
-                                       {0, 0}, {150, 150});
+  platform::Node* spinner =
+      kit::Place(mono->loadingObj, "loadingAnimateObj", kit::kCenter, {0, 0}, {150, 150});
   kit::AddImage(spinner, "spinnerBack")->SetRaycastTarget(false);
   mono->loadingAnimateObj = spinner;
   mono->m_ImpellorParent = kit::Place(spinner, "m_ImpellorParent", kit::kCenter, {0, 0}, {0, 0});

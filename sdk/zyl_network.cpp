@@ -59,14 +59,12 @@ platform::Node* ZylNetworkMono::Build(platform::Node* parent) {
   kit::AddImage(content, "dialog");
   platform::Node* icon = kit::Place(content, "icon", kit::kTop, {0, -80}, {96, 96});
   kit::AddImage(icon, "offline")->SetRaycastTarget(false);
-  mono->titleText =
-      kit::AddText(kit::Place(content, "titleText", kit::kTop, {0, -160}, {520, 56}), 38, kit::kInk);
-  mono->infoText =
-      kit::AddText(kit::Place(content, "infoText", kit::kCenter, {0, -70}, {520, 200}), 28,
-                   kit::kMuted);
-  mono->closeBT =
-      kit::AddButton(content, "closeBT", "close", kit::kTopRight, {-22, -22}, {72, 72}, "", 0,
-                     nullptr);
+  mono->titleText = kit::AddText(kit::Place(content, "titleText", kit::kTop, {0, -166}, {520, 76}),
+                                 38, kit::kInk);
+  mono->infoText = kit::AddText(kit::Place(content, "infoText", kit::kCenter, {0, -70}, {520, 200}),
+                                28, kit::kMuted);
+  mono->closeBT = kit::AddButton(content, "closeBT", "close", kit::kTopRight, {-22, -22}, {72, 72},
+                                 "", 0, nullptr);
   mono->closeBT->AddListener([mono] { mono->node()->SetActive(false); });
   return root;
 }
@@ -89,8 +87,8 @@ platform::Node* ZylNetworkBT::Build(platform::Node* parent) {
   badge->networkObj = kit::Fill(root, "networkObj");
   badge->wifiBT = kit::AddButton(badge->networkObj, "wifiBT", "offline", kit::kCenter, {0, 0},
                                  {96, 96}, "", 0, nullptr);
-  platform::Node* count = kit::Place(badge->networkObj, "numText", kit::kTopRight, {-14, -14},
-                                     {52, 40});
+  platform::Node* count =
+      kit::Place(badge->networkObj, "numText", kit::kTopRight, {-14, -14}, {52, 40});
   kit::AddImage(count, "badgeCount")->SetRaycastTarget(false);
   badge->numText = kit::AddText(count, 24, kit::kWhite);
   badge->networkObj->SetActive(false);

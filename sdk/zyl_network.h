@@ -20,7 +20,6 @@ class ZylNetworkMono;
 class ZylNetwork {
  public:
   static constexpr const char* kTemplate = "ZylNetwork";
-  static constexpr const char* kBadgeTemplate = "ZylNetworkBT";
 
   static inline bool offlineStatus = false;
   static inline std::atomic<int> offlineCount{0};
@@ -41,8 +40,8 @@ class ZylNetworkMono : public platform::Component {
   static platform::Node* Build(platform::Node* parent);
 };
 
-// The badge that the game's screens place in their templates (the template "ZylNetworkBT"
-// builds one): shown exactly while offlineStatus is set, with the count; a tap opens the panel.
+// The badge that the game's screens place in their templates (their builders call Build):
+// shown exactly while offlineStatus is set, with the count; a tap opens the info panel.
 class ZylNetworkBT : public platform::Component {
  public:
   platform::Button* wifiBT = nullptr;

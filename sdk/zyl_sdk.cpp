@@ -6,7 +6,6 @@
 #include "platform/screen/ui_templates.h"
 #include "sdk/host/sdk_host.h"
 #include "sdk/host/sdk_log.h"
-#include "sdk/ui/sdk_view_kit.h"
 #include "sdk/ui/zyl_sdk_account.h"
 #include "sdk/ui/zyl_sdk_base.h"
 #include "sdk/ui/zyl_sdk_email.h"
@@ -136,9 +135,10 @@ ZylSDKMono* ZylSDK::sdk() {
 // ---- the login flow
 
 void ZylSDK::BuildSDK(bool loginNow, Action callBack) {
-  const std::pair<bool, const char*> required[] = {{static_cast<bool>(onExitGame), "需要实现onExitGame"},
-                                                   {static_cast<bool>(onBuildSDK), "需要实现onBuildSDK"},
-                                                   {static_cast<bool>(onPlayerID), "需要实现onPlayerID"}};
+  const std::pair<bool, const char*> required[] = {
+      {static_cast<bool>(onExitGame), "需要实现onExitGame"},
+      {static_cast<bool>(onBuildSDK), "需要实现onBuildSDK"},
+      {static_cast<bool>(onPlayerID), "需要实现onPlayerID"}};
   for (const auto& [present, message] : required) {
     if (!present) {
       SdkLog::Error(message);
@@ -189,7 +189,8 @@ void ZylSDK::BuildSDK(bool loginNow, Action callBack) {
   });
 }
 
-void ZylSDK::InvokeLogin(bool isGuest, uint32_t userID, uint32_t playerID, const std::string& token) {
+void ZylSDK::InvokeLogin(bool isGuest, uint32_t userID, uint32_t playerID,
+                         const std::string& token) {
   SdkLog::Log("登录成功");
   ZylLoading::Loading(LoadingType::LoadingWaitThenAnimate, kLoginLabel);
   const uint32_t stored = Account();
@@ -285,16 +286,16 @@ void ZylSDK::CheckRealName(BoolCallback callback) {
     callback(true);
     return;
   }
-  gate->GetRealNameAuthInfo(PlayerID(), [callback](const std::string& id, const std::string& name,
-                                                   int32_t code) {
-    if (code != 0) {
-      callback(false);
-      return;
-    }
-    SetIdentifyID(id);
-    identifyName = name;
-    callback(true);
-  });
+  gate->GetRealNameAuthInfo(
+      PlayerID(), [callback](const std::string& id, const std::string& name, int32_t code) {
+        if (code != 0) {
+          callback(false);
+          return;
+        }
+        SetIdentifyID(id);
+        identifyName = name;
+        callback(true);
+      });
 }
 
 void ZylSDK::LoginWithType(LoginType lt) {
@@ -419,8 +420,8 @@ void ZylSDK::CheckLoginAccount(BoolCallback callback) {
     const auto result = code == HttpCode::OK ? ZylSDKHttp::ReplyCode(reply) : std::nullopt;
     const Json* data = result == 0 ? ZylSDKHttp::ReplyData(reply) : nullptr;
     if (data == nullptr) {
-      ZylTip::ShowTipLite(Tr(result && *result != 0 ? ZylSDKHttp::ErrorCodeName(*result)
-                                                    : "sdkNetworkError"));
+      ZylTip::ShowTipLite(
+          Tr(result && *result != 0 ? ZylSDKHttp::ErrorCodeName(*result) : "sdkNetworkError"));
       callback(false);
       return;
     }
@@ -440,7 +441,7 @@ void ZylSDK::CheckLoginAccount(BoolCallback callback) {
     }
     if (data->contains("google_name")) {
       const std::string name = DataText(*data, "google_name");
-      add(LoginType::Google, !name.empty()                 ? name
+      add(LoginType::Google, !name.empty()                    ? name
                              : data->contains("google_email") ? DataText(*data, "google_email")
                                                               : DataText(*data, "google_id"));
     }
@@ -469,8 +470,8 @@ void ZylSDK::ClearAccount() {
   SetIdentifyID("");
   hasPassword = false;
   loginAccountDic.clear();
-  for (const char* key : {kAccount, kAccount_old, kPlayerId, kPlayerId_old, kToken, kToken_old,
-                          kGuest, kGuest_old}) {
+  for (const char* key :
+       {kAccount, kAccount_old, kPlayerId, kPlayerId_old, kToken, kToken_old, kGuest, kGuest_old}) {
     Prefs().DeleteKey(key);
   }
   serverDic.reset();

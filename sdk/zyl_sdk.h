@@ -72,7 +72,8 @@ class ZylSDK {
   static void BuildSDK(bool loginNow, Action callBack);
   // Stores the login, fetches the zones of a full account, passes the real-name gate where it
   // applies and ends the login.
-  static void InvokeLogin(bool isGuest, uint32_t userID, uint32_t playerID, const std::string& token);
+  static void InvokeLogin(bool isGuest, uint32_t userID, uint32_t playerID,
+                          const std::string& token);
   // Hides the panels and runs the continuation, at most once per BuildSDK.
   static void InvokeNow();
   static void LoginWithType(LoginType lt);

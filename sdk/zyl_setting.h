@@ -14,9 +14,10 @@ class ZylSettingDelegate {
   virtual void OnAwoken() = 0;
 };
 
-// The settings component of the start scene. Awake (once, when the start scene loads) sets up
-// the configuration, switches the log by the debug flag, starts the debug console, sets the
-// frame rate, selects the server environment and calls the delegate.
+// The settings component of the start scene. Awake (once, when the start scene loads) gives the
+// configuration the login state's privacy answer (for the device id), sets up the
+// configuration, switches the log by the debug flag, starts the debug console, sets the frame
+// rate, selects the server environment and calls the delegate.
 class ZylSetting {
  public:
   bool ShowDebug = false;

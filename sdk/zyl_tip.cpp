@@ -16,7 +16,7 @@ namespace sdk {
 namespace {
 
 constexpr float kToastAlpha = 200.0f / 255;
-constexpr float kToastShown = 1;    // seconds at full strength
+constexpr float kToastShown = 1;     // seconds at full strength
 constexpr float kToastFadeRate = 2;  // 1 / the fade's length
 
 platform::NodeRef& ViewRef() {
@@ -148,11 +148,11 @@ platform::Node* ZylTipMono::Build(platform::Node* parent) {
   tip->contentText->SetColor(kit::kInk);
   tip->contentText->SetRaycastTarget(false);
   const platform::Vec2 row{0, 62};
-  tip->button = kit::AddButton(tip->content, "button", "button", kit::kBottom, row, {300, 84},
+  tip->button = kit::AddButton(tip->content, "button", "buttonTip", kit::kBottom, row, {300, 84},
                                "btText", 32, &tip->btText);
-  tip->button1 = kit::AddButton(tip->content, "button1", "button", kit::kBottom, {-118, 62},
+  tip->button1 = kit::AddButton(tip->content, "button1", "buttonHalf", kit::kBottom, {-118, 62},
                                 {210, 84}, "btText1", 32, &tip->btText1);
-  tip->button2 = kit::AddButton(tip->content, "button2", "buttonGray", kit::kBottom, {118, 62},
+  tip->button2 = kit::AddButton(tip->content, "button2", "buttonGrayHalf", kit::kBottom, {118, 62},
                                 {210, 84}, "btText2", 32, &tip->btText2);
   tip->imageLine = kit::Place(tip->content, "imageLine", kit::kBottom, {0, 62}, {4, 70});
   kit::AddImage(tip->imageLine, "", {0.85f, 0.75f, 0.65f, 1})->SetRaycastTarget(false);

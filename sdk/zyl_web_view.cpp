@@ -147,8 +147,8 @@ platform::Node* ZylWebViewMono::Build(platform::Node* parent) {
   top->SetPivot({0.5f, 1});
   top->SetSizeDelta({0, kTopMargin});
   kit::AddImage(top, "", {0.42f, 0.62f, 0.27f, 1});
-  mono->closeBT = kit::AddButton(top, "closeBT", "close", kit::kTopRight, {-44, -40}, {64, 64}, "",
-                                 0, nullptr);
+  mono->closeBT =
+      kit::AddButton(top, "closeBT", "close", kit::kTopRight, {-44, -40}, {64, 64}, "", 0, nullptr);
   platform::Node* bottom = root->AddChild("bottomBar");
   bottom->SetAnchors({0, 0}, {1, 0});
   bottom->SetPivot({0.5f, 0});

@@ -79,7 +79,7 @@ platform::InputField* AddInput(platform::Node* parent, std::string name, platfor
   platform::Node* placeholderNode = node->AddChild("Placeholder");
   placeholderNode->Stretch({24, 0}, {-24, 0});
   field->placeholder =
-      AddText(placeholderNode, 28, kMuted, static_cast<int>(platform::Text::Align::MiddleLeft));
+      AddText(placeholderNode, 24, kMuted, static_cast<int>(platform::Text::Align::MiddleLeft));
   return field;
 }
 

@@ -7,10 +7,10 @@
 #include "platform/screen/text.h"
 #include "sdk/ui/sdk_view_kit.h"
 #include "sdk/ui/zyl_sdk_account.h"
-#include "sdk/ui/zyl_sdk_phone_login.h"
-#include "sdk/ui/zyl_sdk_phone_signup.h"
 #include "sdk/ui/zyl_sdk_init.h"
 #include "sdk/ui/zyl_sdk_mono.h"
+#include "sdk/ui/zyl_sdk_phone_login.h"
+#include "sdk/ui/zyl_sdk_phone_signup.h"
 #include "sdk/ui/zyl_sdk_reply.h"
 #include "sdk/zyl_config.h"
 #include "sdk/zyl_loading.h"
@@ -64,15 +64,14 @@ void ZylSDKAddressPanel::OnNext() {
   const char* label = LoadingLabel();
   ZylLoading::Loading(ZylLoading::LoadingType::LoadingWaitThenAnimate, label);
   const PanelHandle<ZylSDKAddressPanel> self(this);
-  ZylSDKHttp::GetPhoneExist(
-      isPhone_, address, ZylConfig::ModuleName(),
-      [self, address, label](ZylSDKHttp::HttpCode code, const Json& reply) {
-        if (ZylSDKAddressPanel* panel = self.Get()) {
-          panel->existResult(address, code, reply);
-        } else {
-          ZylLoading::LoadingHide(label);
-        }
-      });
+  ZylSDKHttp::GetPhoneExist(isPhone_, address, ZylConfig::ModuleName(),
+                            [self, address, label](ZylSDKHttp::HttpCode code, const Json& reply) {
+                              if (ZylSDKAddressPanel* panel = self.Get()) {
+                                panel->existResult(address, code, reply);
+                              } else {
+                                ZylLoading::LoadingHide(label);
+                              }
+                            });
 }
 
 void ZylSDKAddressPanel::existResult(const std::string& address, ZylSDKHttp::HttpCode code,
@@ -117,8 +116,8 @@ void ZylSDKAddressPanel::BuildViews(const char* inputName) {
   platform::Node* content = BuildFrame("panel440", 440, true);
   BuildBack(content);
   input_ = kit::AddInput(content, inputName, kit::kTop, {0, -196}, {520, 84});
-  nextBT = kit::AddButton(content, "nextBT", "button", kit::kBottom, {0, 96}, {400, 88},
-                          "nextText", 36, &nextText);
+  nextBT = kit::AddButton(content, "nextBT", "button", kit::kBottom, {0, 96}, {400, 88}, "nextText",
+                          36, &nextText);
   const PanelHandle<ZylSDKAddressPanel> self(this);
   nextBT->AddListener([self] {
     if (ZylSDKAddressPanel* p = self.Get()) {

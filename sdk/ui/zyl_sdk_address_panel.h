@@ -11,10 +11,10 @@ class InputField;
 
 namespace sdk {
 
-// The base of the phone and the e-mail panel, one pattern: the address is checked against its pattern and
-// then asked of the services server; a new address leads to registration, a known one to the
-// password login (or, where the address is already bound to this game for a stored account, to
-// the tip "WCodeAccountAlreadyBoundModule").
+// The base of the phone and the e-mail panel, one pattern: the address is checked against its
+// pattern and then asked of the services server; a new address leads to registration, a known one
+// to the password login (or, where the address is already bound to this game for a stored account,
+// to the tip "WCodeAccountAlreadyBoundModule").
 class ZylSDKAddressPanel : public ZylSDKBase {
  public:
   platform::Button* nextBT = nullptr;

@@ -135,8 +135,8 @@ void ZylSDKCodePanel::Update(const platform::FrameTime& time) {
 
 void ZylSDKCodePanel::BuildCodeRow(platform::Node* parent, platform::Vec2 offset) {
   codeInput = kit::AddInput(parent, "codeInput", kit::kTop, {offset.x - 110, offset.y}, {300, 84});
-  codeBT = kit::AddButton(parent, "codeBT", "buttonCode", kit::kTop, {offset.x + 160, offset.y},
-                          {200, 84}, "codeText", 26, &codeText);
+  codeBT = kit::AddButton(parent, "codeBT", "buttonCode", kit::kTop, {offset.x + 155, offset.y},
+                          {210, 84}, "codeText", 22, &codeText);
   const PanelHandle<ZylSDKCodePanel> self(this);
   codeBT->AddListener([self] {
     if (ZylSDKCodePanel* p = self.Get()) {

@@ -24,7 +24,7 @@ namespace {
 constexpr float kFixedHeight = 300;  // logo, id, the bottom row and the agreement
 constexpr float kButtonStep = 100;
 constexpr float kMinHeight = 600;
-constexpr float kListTop = 130;
+constexpr float kListTop = 126;
 
 std::string Tr(const std::string& key) {
   return ZylTranslate::Translate(key);
@@ -37,7 +37,7 @@ std::string AgreementLink(const std::string& url, const std::string& key) {
 }  // namespace
 
 platform::Node* ZylSDKLoginBT::Build(platform::Node* parent) {
-  platform::Node* root = kit::Place(parent, "ZylSDKLoginBT", kit::kTop, {0, 0}, {440, 84});
+  platform::Node* root = kit::Place(parent, "ZylSDKLoginBT", kit::kTop, {0, 0}, {440, 76});
   auto* view = root->AddComponent<ZylSDKLoginBT>();
   kit::AddImage(root, "buttonLogin");
   view->button = root->AddComponent<platform::Button>();
@@ -58,7 +58,8 @@ void ZylSDKInit::Show() {
       platform::UiTemplates::Register(ZylSDKLoginBT::kTemplate, ZylSDKLoginBT::Build);
     }
     for (ZylSDK::LoginType lt : ZylSDK::kLoginTypes) {
-      platform::Node* node = ZylStatic::InstantiateToParent(ZylSDKLoginBT::kTemplate, loginBTParent);
+      platform::Node* node =
+          ZylStatic::InstantiateToParent(ZylSDKLoginBT::kTemplate, loginBTParent);
       if (node == nullptr) {
         continue;
       }
@@ -82,7 +83,7 @@ void ZylSDKInit::Show() {
     if (!enabled) {
       continue;
     }
-    view->node()->SetAnchoredPosition({0, -42 - kButtonStep * static_cast<float>(shown)});
+    view->node()->SetAnchoredPosition({0, -38 - kButtonStep * static_cast<float>(shown)});
     view->titleText->SetText(Tr((guest ? "sdkLink" : "sdk") + ZylSDK::LoginTypeName(lt)));
     ++shown;
   }
@@ -100,7 +101,8 @@ void ZylSDKInit::Show() {
   startText->SetText(Tr("sdkLogin"));
   logoutBT->node()->SetActive(guest);
 
-  const float listHeight = std::max(kMinHeight, static_cast<float>(shown) * kButtonStep + kFixedHeight);
+  const float listHeight =
+      std::max(kMinHeight, static_cast<float>(shown) * kButtonStep + kFixedHeight);
   switch (ZylSDK::AccountTypeNow()) {
     case ZylSDK::AccountType::AccountGuest:
       guestIDText->node()->SetActive(true);
@@ -201,12 +203,12 @@ ZylSDKInit* ZylSDKInit::Build(platform::Node* root) {
   platform::Node* content = panel->BuildFrame("panel600", kMinHeight, false);
   panel->content_ = content;
 
-  panel->logoText = kit::AddText(kit::Place(content, "logoText", kit::kTop, {0, -58}, {600, 76}),
-                                 46, kit::kInk);
+  panel->logoText =
+      kit::AddText(kit::Place(content, "logoText", kit::kTop, {0, -50}, {600, 78}), 40, kit::kInk);
   panel->guestIDText = kit::AddText(
-      kit::Place(content, "guestIDText", kit::kTop, {0, -110}, {600, 36}), 26, kit::kMuted);
-  panel->loginBTParent = kit::Place(content, "loginBTParent", kit::kTop, {0, -kListTop},
-                                    {440, 5 * kButtonStep});
+      kit::Place(content, "guestIDText", kit::kTop, {0, -104}, {600, 48}), 24, kit::kMuted);
+  panel->loginBTParent =
+      kit::Place(content, "loginBTParent", kit::kTop, {0, -kListTop}, {440, 5 * kButtonStep});
   panel->loginBTParent->SetPivot({0.5f, 1});
 
   // A full account: start, or switch to another account.
@@ -215,17 +217,19 @@ ZylSDKInit* ZylSDKInit::Build(platform::Node* root) {
   panel->switchBT = kit::AddButton(content, "switchBT", "buttonGray", kit::kBottom, {0, 180},
                                    {400, 88}, "switchText", 32, &panel->switchText);
   // A guest or nobody: play as a guest; a guest may also log out.
-  panel->guestBT = kit::AddButton(content, "guestBT", "button", kit::kBottom, {0, 132}, {400, 88},
+  panel->guestBT = kit::AddButton(content, "guestBT", "button", kit::kBottom, {0, 146}, {400, 88},
                                   "guestText", 34, &panel->guestText);
-  panel->logoutBT = kit::AddButton(content, "logoutBT", "buttonLogout", kit::kTopRight, {-86, -44},
-                                   {140, 52}, "logoutText", 22, &panel->logoutText);
+  // A tab on the frame's top edge, clear of the title.
+  panel->logoutBT = kit::AddButton(content, "logoutBT", "buttonLogout", kit::kTopRight, {-110, 30},
+                                   {170, 56}, "logoutText", 22, &panel->logoutText);
 
   // The agreement: the tick box and the text with the two document links.
-  panel->agreeBT = kit::AddButton(content, "agreeBT", "tickBox", kit::kBottom, {-262, 52}, {48, 48},
+  panel->agreeBT = kit::AddButton(content, "agreeBT", "tickBox", kit::kBottom, {-262, 54}, {48, 48},
                                   "", 0, nullptr);
-  panel->agreeImage = kit::Place(panel->agreeBT->node(), "agreeImage", kit::kCenter, {0, 0}, {48, 48});
+  panel->agreeImage =
+      kit::Place(panel->agreeBT->node(), "agreeImage", kit::kCenter, {0, 0}, {48, 48});
   kit::AddImage(panel->agreeImage, "tick")->SetRaycastTarget(false);
-  platform::Node* agree = kit::Place(content, "agreeText", kit::kBottom, {28, 52}, {500, 72});
+  platform::Node* agree = kit::Place(content, "agreeText", kit::kBottom, {28, 54}, {500, 92});
   panel->agreeText = agree->AddComponent<ZylLinkText>();
   panel->agreeText->SetFontSize(22);
   panel->agreeText->SetColor(kit::kMuted);

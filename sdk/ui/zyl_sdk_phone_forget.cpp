@@ -57,8 +57,8 @@ ZylSDKPhoneForget* ZylSDKPhoneForget::Build(platform::Node* root) {
   auto* panel = kit::Fill(root, "ZylSDKPhoneForget")->AddComponent<ZylSDKPhoneForget>();
   platform::Node* content = panel->BuildFrame("panel560", 560, true);
   panel->BuildBack(content);
-  panel->phoneText = kit::AddText(
-      kit::Place(content, "phoneText", kit::kTop, {0, -136}, {560, 44}), 28, kit::kMuted);
+  panel->phoneText = kit::AddText(kit::Place(content, "phoneText", kit::kTop, {0, -136}, {560, 56}),
+                                  28, kit::kMuted);
   panel->BuildCodeRow(content, {0, -226});
   panel->BuildPasswordRow(content, {0, -326}, 520);
   panel->loginBT = kit::AddButton(content, "loginBT", "button", kit::kBottom, {0, 96}, {400, 88},

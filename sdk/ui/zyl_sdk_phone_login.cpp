@@ -58,10 +58,10 @@ ZylSDKPhoneLogin* ZylSDKPhoneLogin::Build(platform::Node* root) {
   auto* panel = kit::Fill(root, "ZylSDKPhoneLogin")->AddComponent<ZylSDKPhoneLogin>();
   platform::Node* content = panel->BuildFrame("panel560", 560, true);
   panel->BuildBack(content);
-  panel->phoneText = kit::AddText(
-      kit::Place(content, "phoneText", kit::kTop, {0, -136}, {560, 44}), 28, kit::kMuted);
+  panel->phoneText = kit::AddText(kit::Place(content, "phoneText", kit::kTop, {0, -136}, {560, 56}),
+                                  28, kit::kMuted);
   panel->BuildPasswordRow(content, {0, -226}, 520);
-  panel->fogetBT = kit::AddButton(content, "fogetBT", "", kit::kTop, {150, -306}, {240, 52},
+  panel->fogetBT = kit::AddButton(content, "fogetBT", "", kit::kTop, {110, -306}, {320, 56},
                                   "fogetText", 24, &panel->fogetText);
   panel->fogetBT->node()->GetComponent<platform::Image>()->SetColor({1, 1, 1, 0});
   panel->fogetText->SetColor(kit::kLink);

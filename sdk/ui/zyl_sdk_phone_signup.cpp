@@ -79,8 +79,8 @@ ZylSDKPhoneSignup* ZylSDKPhoneSignup::Build(platform::Node* root) {
   auto* panel = kit::Fill(root, "ZylSDKPhoneSignup")->AddComponent<ZylSDKPhoneSignup>();
   platform::Node* content = panel->BuildFrame("panel560", 560, true);
   panel->BuildBack(content);
-  panel->phoneText = kit::AddText(
-      kit::Place(content, "phoneText", kit::kTop, {0, -136}, {560, 44}), 28, kit::kMuted);
+  panel->phoneText = kit::AddText(kit::Place(content, "phoneText", kit::kTop, {0, -136}, {560, 56}),
+                                  28, kit::kMuted);
   panel->BuildCodeRow(content, {0, -226});
   panel->passwordObj = kit::Place(content, "passwordObj", kit::kTop, {0, -326}, {520, 84});
   panel->BuildPasswordRow(panel->passwordObj, {0, -42}, 520);

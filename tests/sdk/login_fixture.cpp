@@ -70,9 +70,8 @@ bool LoginFixture::AwaitIdle(double seconds) {
 void LoginFixture::RegisterEmail(const std::string& address, const std::string& password) {
   using Z = sdk::ZylSDKHttp;
   bool sent = false;
-  Z::PostVerifyCode(false, address, "register", [&sent](Z::HttpCode, const sdk::Json&) {
-    sent = true;
-  });
+  Z::PostVerifyCode(false, address, "register",
+                    [&sent](Z::HttpCode, const sdk::Json&) { sent = true; });
   ASSERT_TRUE(world.RunUntil([&] { return sent; }));
   const auto code = Code(address, "register");
   ASSERT_TRUE(code);

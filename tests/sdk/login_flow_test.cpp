@@ -31,7 +31,9 @@ class LoginFlowTest : public testing::Test, protected sdk_test::LoginFixture {
     std::string token;
     bool guest;
   };
-  Stored State() { return {ZylSDK::Account(), ZylSDK::PlayerID(), ZylSDK::Token(), ZylSDK::IsGuest()}; }
+  Stored State() {
+    return {ZylSDK::Account(), ZylSDK::PlayerID(), ZylSDK::Token(), ZylSDK::IsGuest()};
+  }
   bool NoAccountStored() {
     return !ZylSDK::IsAccount() && !ZylSDK::IsPlayerID() && ZylSDK::Token().empty() &&
            !ZylSDK::IsGuest();
@@ -237,7 +239,8 @@ TEST_F(LoginFlowTest, PasswordLoginRefusesAWrongPasswordAndResetsAForgottenOne) 
             ZylTranslate::Translate("sdkCode"));
   world.Tap("ZylSDKPhoneForget/content/codeBT");
   AwaitIdle();
-  world.Type("ZylSDKPhoneForget/content/codeInput", std::to_string(*Code(address, "forgetPassword")));
+  world.Type("ZylSDKPhoneForget/content/codeInput",
+             std::to_string(*Code(address, "forgetPassword")));
   world.Tap("ZylSDKPhoneForget/content/loginBT");
   ASSERT_TRUE(world.RunUntil([this] { return continued == 1; }));
   const Stored account = State();

@@ -201,7 +201,8 @@ TEST(ZylTipTest, ToastStaysOneSecondFadesHalfASecondAndANewOneRestarts) {
   for (int i = 0; i < 24; ++i) {
     world.Frame(0.05);
   }
-  sdk::ZylTip::ShowTipLite("second, a longer text that the toast wraps at its width of six hundred");
+  sdk::ZylTip::ShowTipLite(
+      "second, a longer text that the toast wraps at its width of six hundred");
   EXPECT_EQ(mono->tipLiteText->text(),
             "second, a longer text that the toast wraps at its width of six hundred");
   for (int i = 0; i < 19; ++i) {
@@ -284,8 +285,11 @@ TEST(ZylNetworkTest, BadgeFollowsTheOfflineStatus) {
     bool shown;
     const char* number;
   };
-  const Case cases[] = {{false, 3, false, ""}, {true, 3, true, "3"}, {true, 0, true, "0"},
-                        {true, 250, true, "250"}, {false, 250, false, "250"}};
+  const Case cases[] = {{false, 3, false, ""},
+                        {true, 3, true, "3"},
+                        {true, 0, true, "0"},
+                        {true, 250, true, "250"},
+                        {false, 250, false, "250"}};
   for (const Case& c : cases) {
     sdk::ZylNetwork::offlineStatus = c.offline;
     sdk::ZylNetwork::offlineCount = c.count;
@@ -415,7 +419,8 @@ TEST_F(ZylDebugTest, TheFileComesOnlyAfterTheFirstErrorWithEveryErrorQueued) {
       {platform::LogType::Warning, "a warning", false},
       {platform::LogType::Log, "a plain line", false},
       {platform::LogType::Assert, "an assertion", false},
-      {platform::LogType::Error, "the first error ZylSDK,Get:http://h/pid?token=secret-token-1", true},
+      {platform::LogType::Error, "the first error ZylSDK,Get:http://h/pid?token=secret-token-1",
+       true},
       {platform::LogType::Exception, "an exception", true},
   };
   for (const Step& step : steps) {

@@ -23,8 +23,9 @@ void Collect(platform::Node* node, const std::string& path, std::string_view wan
   }
   const std::string mine = path.empty() ? node->name() : path + "/" + node->name();
   const std::string w(wanted);
-  if (mine == w || (mine.size() > w.size() && mine.compare(mine.size() - w.size(), w.size(), w) == 0 &&
-                    mine[mine.size() - w.size() - 1] == '/')) {
+  if (mine == w ||
+      (mine.size() > w.size() && mine.compare(mine.size() - w.size(), w.size(), w) == 0 &&
+       mine[mine.size() - w.size() - 1] == '/')) {
     found->push_back(node);
   }
   for (int i = 0; i < node->childCount(); ++i) {
@@ -59,8 +60,8 @@ void SdkWorld::Frame(double dt) {
 }
 
 bool SdkWorld::RunUntil(const std::function<bool()>& done, double seconds) {
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<int>(seconds * 1000));
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) {
       return false;

@@ -16,6 +16,7 @@
 #include "sdk/zyl_sdk.h"
 #include "sdk/zyl_sdk_http.h"
 #include "sdk/zyl_server.h"
+#include "sdk/zyl_setting.h"
 #include "sdk/zyl_tip.h"
 #include "sdk/zyl_translate.h"
 #include "tests/sdk/sdk_world.h"
@@ -289,8 +290,8 @@ TEST_F(ZylSDKTest, ZonesOfTheAccountDecideTheZoneButton) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.info);
     Reconfigure("Android_Google", c.language);
-    services_.Reply("zonesinfo", std::string(R"({"code":0,"msg":"ok","data":{"info":)") + c.info +
-                                     "}}");
+    services_.Reply("zonesinfo",
+                    std::string(R"({"code":0,"msg":"ok","data":{"info":)") + c.info + "}}");
     ZylSDK::InvokeLogin(false, 88, 5, "t");
     Settle();
     ASSERT_TRUE(ZylSDK::serverDic);
@@ -320,10 +321,9 @@ TEST_F(ZylSDKTest, BoundLoginsAndTheirFallbackTexts) {
   EXPECT_TRUE(result);
   EXPECT_TRUE(ZylSDK::hasPassword);
   EXPECT_EQ(ZylSDK::loginAccountDic,
-            (std::map<LoginType, std::string>{
-                {LoginType::Phone, "13800000000"},
-                {LoginType::Wechat, "wx1"},
-                {LoginType::Facebook, "fb1"}}))
+            (std::map<LoginType, std::string>{{LoginType::Phone, "13800000000"},
+                                              {LoginType::Wechat, "wx1"},
+                                              {LoginType::Facebook, "fb1"}}))
       << "an empty google_email present hides google_id";
   EXPECT_TRUE(ZylSDK::IsLinkWithLoginType(LoginType::Phone));
   EXPECT_FALSE(ZylSDK::IsLinkWithLoginType(LoginType::Email));
@@ -394,13 +394,21 @@ TEST_F(ZylSDKTest, LoginTypesOfferedByRegionLanguageChannelAndReview) {
   using L = LoginType;
   const Case cases[] = {
       {"Android_Google", "English", false, false, {L::Google, L::Facebook, L::Email}, 600},
-      {"Android_Google", "ChineseSimplified", true, false,
-       {L::Phone, L::Wechat, L::Google, L::Facebook, L::Email}, 800},
+      {"Android_Google",
+       "ChineseSimplified",
+       true,
+       false,
+       {L::Phone, L::Wechat, L::Google, L::Facebook, L::Email},
+       800},
       {"Android_Google", "English", true, true, {L::Email}, 600},
       {"Android_TapTap", "English", false, false, {L::Phone, L::Wechat, L::Google, L::Email}, 700},
       {"Android_MMY", "English", true, false, {L::Phone, L::Email}, 600},
-      {"Android_Installr", "ChineseSimplified", false, false,
-       {L::Phone, L::Google, L::Facebook, L::Email}, 700},
+      {"Android_Installr",
+       "ChineseSimplified",
+       false,
+       false,
+       {L::Phone, L::Google, L::Facebook, L::Email},
+       700},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.channel) + " " + c.language);
@@ -497,8 +505,11 @@ TEST_F(ZylSDKTest, TheRealNameGateInTheChinaRegion) {
   const Case cases[] = {
       {"an identified adult plays", 0, true, {"record", "Init"}, 1},
       {"an identified minor is kept out", 0, false, {"record", "Init", "minors"}, 0},
-      {"without a record the identity panel comes first", 1, true,
-       {"record", "Init", "identify"}, 0},
+      {"without a record the identity panel comes first",
+       1,
+       true,
+       {"record", "Init", "identify"},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -548,6 +559,20 @@ TEST_F(ZylSDKTest, TheRealNameGateInTheChinaRegion) {
   Build(false);
   ZylSDK::InvokeLogin(true, 1, 2, "t");
   EXPECT_EQ(continued_, before + 3);
+}
+
+// The wake-up gives the configuration the login state's privacy answer before anything else,
+// so the device id reaches the guest account; without it every device asked as 32 "0".
+TEST(ZylSettingPrivacyTest, TheWakeUpGivesTheDeviceIdToTheGuestAccount) {
+  sdk_test::FakeHost host;
+  host.bridge->deviceId = "device-0042";
+  sdk::ZylConfig::SetPrivacyAgreedProvider(nullptr);
+  host.Reconfigure();  // something read the configuration before the wake-up
+  sdk::ZylSetting setting;
+  setting.setTargetFrameRate = [](int) {};
+  setting.Awake();
+  EXPECT_EQ(sdk::ZylConfig::UDID(), "device-0042" + std::string(21, '0'));
+  sdk::ZylConfig::SetPrivacyAgreedProvider(nullptr);
 }
 
 }  // namespace

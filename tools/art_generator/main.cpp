@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/art_generator/frame_art.h"
+#include "tools/art_generator/home_art.h"
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sdk_art.h"
 #include "tools/art_generator/sdk_rest_art.h"
@@ -448,6 +449,7 @@ int main(int argc, char** argv) {
   failures += art::MakeFrameArt(root);
   failures += art::MakeSdkArt(root);
   failures += art::MakeSdkRestArt(root);
+  failures += art::MakeHomeArt(root);
   IMG_Quit();
   SDL_Quit();
   if (failures > 0) {

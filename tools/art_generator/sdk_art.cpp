@@ -39,19 +39,21 @@ Rgba Darker(Rgba c, float t) {
   return Mix(c, {0, 0, 0, c.a}, t);
 }
 
-// A panel frame: a brown rim around a cream face, with a leafy band under the top edge.
-void MakeFrame(const std::string& name, int w, int h) {
+// A panel frame: a brown rim around a cream face, with a light band under the top edge and,
+// on the panels, leaves in the two upper corners.
+void MakeFrame(const std::string& name, int w, int h, bool leaves) {
   Canvas c(w, h);
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   c.RoundRect(0, 6, fw, fh - 6, 30, Darker(kBrown, 0.35f));
   c.RoundRect(0, 0, fw, fh - 6, 30, kBrown);
   c.RoundRect(8, 8, fw - 16, fh - 22, 24, kCream);
   c.RoundRect(20, 18, fw - 40, 16, 8, {1, 1, 1, 0.6f});
-  // Leaves in the two upper corners.
-  for (float side : {1.0f, -1.0f}) {
-    const float x = side > 0 ? 34 : fw - 34;
-    c.Ellipse(x, 34, 20, 11, Hex(0x7CB342));
-    c.Ellipse(x + 14 * side, 46, 14, 8, Hex(0x558B2F));
+  if (leaves) {
+    for (float side : {1.0f, -1.0f}) {
+      const float x = side > 0 ? 34 : fw - 34;
+      c.Ellipse(x, 34, 20, 11, Hex(0x7CB342));
+      c.Ellipse(x + 14 * side, 46, 14, 8, Hex(0x558B2F));
+    }
   }
   Save(c, name);
 }
@@ -89,16 +91,18 @@ void MakeRound(const std::string& name, int size, Rgba face, Mark mark) {
   Save(c, name);
 }
 
-// An arrow pointing left (dir -1) or right (dir 1) around the centre.
+// An arrow pointing left (dir -1) or right (dir 1) around the centre: a shaft from the tail
+// and a head at the tip.
 void Arrow(Canvas& c, float h, float dir, Rgba color) {
   const float s = h * 0.42f;
-  c.Polygon({{h + dir * s, h - s * 0.1f},
-             {h + dir * s, h + s * 0.1f},
-             {h - dir * s * 0.2f, h + s * 0.1f},
-             {h - dir * s * 0.2f, h + s * 0.6f},
-             {h - dir * s, h},
-             {h - dir * s * 0.2f, h - s * 0.6f},
-             {h - dir * s * 0.2f, h - s * 0.1f}},
+  const float tail = h - dir * s, neck = h + dir * s * 0.2f, tip = h + dir * s;
+  c.Polygon({{tail, h - s * 0.14f},
+             {tail, h + s * 0.14f},
+             {neck, h + s * 0.14f},
+             {neck, h + s * 0.6f},
+             {tip, h},
+             {neck, h - s * 0.6f},
+             {neck, h - s * 0.14f}},
             color);
 }
 
@@ -196,16 +200,17 @@ int MakeSdkArt(const std::filesystem::path& resources) {
   root = resources;
   failures = 0;
   for (int h : {440, 560, 600, 700, 800}) {
-    MakeFrame("panel" + std::to_string(h), 640, h);
+    MakeFrame("panel" + std::to_string(h), 640, h, true);
   }
-  MakeFrame("dialog", 500, 270);
+  MakeFrame("dialog", 500, 270, false);
   MakeButton("button", 400, 88, kGreen, Darker(kGreen, 0.2f));
   MakeButton("buttonGray", 400, 88, kGray, Darker(kGray, 0.2f));
+  MakeButton("buttonTip", 300, 84, kGreen, Darker(kGreen, 0.2f));
   MakeButton("buttonHalf", 210, 84, kGreen, Darker(kGreen, 0.2f));
   MakeButton("buttonGrayHalf", 210, 84, kGray, Darker(kGray, 0.2f));
-  MakeButton("buttonLogin", 440, 84, kWhite, Hex(0xD7B99A));
-  MakeButton("buttonCode", 200, 84, kOrange, Darker(kOrange, 0.2f));
-  MakeButton("buttonLogout", 140, 52, Hex(0xA1887F), Darker(Hex(0xA1887F), 0.2f));
+  MakeButton("buttonLogin", 440, 76, kWhite, Hex(0xD7B99A));
+  MakeButton("buttonCode", 210, 84, kOrange, Darker(kOrange, 0.2f));
+  MakeButton("buttonLogout", 170, 56, Hex(0xA1887F), Darker(Hex(0xA1887F), 0.2f));
   for (int w : {520, 440, 300}) {
     MakeInput(w);
   }
