@@ -14,6 +14,7 @@ namespace {
 
 constexpr float kViewHeight = 500;
 constexpr float kTextWidth = 530;
+constexpr float kInset = 12;  // between the backdrop's rim and the text
 
 struct Kit {
   const char* name;
@@ -77,7 +78,7 @@ ZylSDKPrivacy* ZylSDKPrivacy::Build(platform::Node* root) {
   view->AddComponent<platform::Mask>();
   auto* scroll = view->AddComponent<platform::ScrollView>();
   platform::Node* holder =
-      kit::Place(view, "content", kit::kTop, {0, 0}, {kTextWidth, kViewHeight});
+      kit::Place(view, "content", kit::kTop, {0, -kInset}, {kTextWidth, kViewHeight});
   holder->SetPivot({0.5f, 1});
   scroll->content = holder;
   platform::Node* textNode =
