@@ -15,13 +15,8 @@ void SocialSignIn::EmptyResult(ZylSDK::LoginType lt) {
   SendRegistrationEvent(ZylSDK::LoginTypeName(lt), "SDKError");
 }
 
-void SocialSignIn::Continue(ZylSDK::LoginType lt, const std::string& credential, const char* label,
-                            const Send& send) {
-  if (ZylSDK::AccountTypeNow() == ZylSDK::AccountType::AccountAccount) {
-    ZylSDK::Relink(lt, credential, 0, "");
-    return;
-  }
-  SignUpFirst(lt, credential, label, send);
+bool SocialSignIn::Rebinds() {
+  return ZylSDK::AccountTypeNow() == ZylSDK::AccountType::AccountAccount;
 }
 
 void SocialSignIn::SignUpFirst(ZylSDK::LoginType lt, const std::string& credential,

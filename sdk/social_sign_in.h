@@ -14,10 +14,8 @@ class SocialSignIn {
  public:
   using Send = std::function<void(const std::string& credential, ZylSDKHttp::Callback)>;
 
-  // A full account stored: the login of that type is rebound to it; otherwise the credential
-  // signs up (or binds the stored guest) under the loading label.
-  static void Continue(ZylSDK::LoginType lt, const std::string& credential, const char* label,
-                       const Send& send);
+  // Whether a full account is stored: its sign-ins rebind instead of signing up.
+  static bool Rebinds();
   // The sign-up request and its reply: on "code" 0 the login completes as a full account.
   static void SignUpFirst(ZylSDK::LoginType lt, const std::string& credential, const char* label,
                           const Send& send);

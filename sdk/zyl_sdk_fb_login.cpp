@@ -73,7 +73,11 @@ void ZylSDKFBLogin::AuthCallback(const platform::FacebookLoginClient::Result& re
   if (Client().IsLoggedIn()) {
     // The token is a credential: it goes to the server and into no log line.
     const std::string token = Client().AccessToken();
-    SocialSignIn::Continue(ZylSDK::LoginType::Facebook, token, kSignUpLabel, Send);
+    if (SocialSignIn::Rebinds()) {
+      ZylSDK::Relink(ZylSDK::LoginType::Facebook, token, 0, "");
+    } else {
+      SignUpFirst(token);
+    }
     return;
   }
   using Kind = platform::FacebookLoginClient::Result::Kind;

@@ -45,7 +45,11 @@ void ZylSDKGoogleLogin::GoogleLoginCallback(const std::string& token) {
     SocialSignIn::EmptyResult(ZylSDK::LoginType::Google);
     return;
   }
-  SocialSignIn::Continue(ZylSDK::LoginType::Google, token, kSignUpLabel, Send);
+  if (SocialSignIn::Rebinds()) {
+    ZylSDK::Relink(ZylSDK::LoginType::Google, token, 0, "");
+    return;
+  }
+  SignUpFirst(token);
 }
 
 void ZylSDKGoogleLogin::SignUpFirst(const std::string& token) {

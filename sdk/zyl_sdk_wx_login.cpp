@@ -33,10 +33,11 @@ void ZylSDKWXLogin::WXLoginCallback(const std::string& code) {
     SocialSignIn::EmptyResult(ZylSDK::LoginType::Wechat);
     return;
   }
-  SocialSignIn::Continue(ZylSDK::LoginType::Wechat, code, kSignUpLabel,
-                         [](const std::string& c, ZylSDKHttp::Callback done) {
-                           ZylSDKHttp::PostSignupWX(c, std::move(done));
-                         });
+  if (SocialSignIn::Rebinds()) {
+    ZylSDK::Relink(ZylSDK::LoginType::Wechat, code, 0, "");
+    return;
+  }
+  SignUpFirst(code);
 }
 
 void ZylSDKWXLogin::SignUpFirst(const std::string& code) {
