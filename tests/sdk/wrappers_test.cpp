@@ -65,9 +65,11 @@ TEST(ZylAD, StartsOnceLoadsForThePlayerAndAnswersEachShowOnce) {
 
   sdk::ZylAD::Init("app-id", "0123456789abcdef0123456789abcdef", "placement-1", "");
   sdk::ZylAD::Init("app-id", "0123456789abcdef0123456789abcdef", "placement-2", "scene-7");
-  EXPECT_EQ(Operations(client->calls()),
-            (std::vector<std::string>{"SetLogDebug", "GetUserLocation", "Start"}))
-      << "the client is started once";
+  // (The location's answer, and with it the consent dialog, may come at any time after.)
+  std::vector<std::string> started = Operations(client->calls());
+  started.resize(3);
+  EXPECT_EQ(started, (std::vector<std::string>{"SetLogDebug", "GetUserLocation", "Start"}));
+  EXPECT_EQ(Count(client->calls(), "Start"), 1u) << "the client is started once";
   EXPECT_EQ(client->calls()[0].arguments, std::vector<std::string>{"false"})
       << "the client's debug log follows the build";
   EXPECT_EQ(client->calls()[2].arguments,
