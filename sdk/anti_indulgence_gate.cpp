@@ -11,6 +11,8 @@
 namespace sdk {
 
 void AntiIndulgenceGate::Install() {
+  // Making the kit also makes its filter the receiver of the translation loader's words.
+  AntiIndulgence::Api::Words();
   if (ZylRealNameGate::Current() == nullptr) {
     ZylRealNameGate::Set(std::make_shared<AntiIndulgenceGate>());
   }

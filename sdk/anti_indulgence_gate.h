@@ -8,7 +8,7 @@ namespace sdk {
 // interface the login orchestration asks. Main thread.
 class AntiIndulgenceGate : public ZylRealNameGate {
  public:
-  // Installs the gate unless one is installed.
+  // Installs the gate unless one is installed, and makes the compliance kit.
   static void Install();
 
   void Init() override;

@@ -92,6 +92,7 @@ TEST_P(Gallery, SdkZoneList) {
   BindLogins();
   // In force: the international production zone (its host a setting of the build).
   sdk::SdkSettings::Current().servers["FormalGlobal"] = "http://127.0.0.1:20001/";
+  sdk::ZylServer::ServerZone(ServerType::FormalGlobal);
   sdk::ZylServer::InitServerType(ServerType::FormalGlobal);
   panels->serverUI->BuildServerUI();
   Shoot("sdk_zones");
