@@ -1,11 +1,10 @@
 // The records of one account, each read and written only with that account's token: its zones
 // and its real-name record. Also the share page of the web host, which counts its visits for
 // the promoter it names.
-#include <httplib.h>
-
 #include <charconv>
 #include <ctime>
 
+#include "standin/servers/http_router.h"
 #include "standin/servers/services_auth.h"
 #include "standin/servers/services_routes.h"
 
@@ -82,9 +81,9 @@ bool ValidRealName(const std::string& name) {
 
 }  // namespace
 
-void RegisterRecordRoutes(httplib::Server& server, ServicesStore& store, const std::string& api) {
+void RegisterRecordRoutes(HttpRouter& server, ServicesStore& store, const std::string& api) {
   auto* s = &store;
-  server.Get(api + "/zonesinfo", [s](const httplib::Request& req, httplib::Response& res) {
+  server.Get(api + "/zonesinfo", [s](const HttpRequest& req, HttpResponse& res) {
     auto uid = Authenticate(req, res, *s);
     if (!uid) {
       return;
@@ -97,7 +96,7 @@ void RegisterRecordRoutes(httplib::Server& server, ServicesStore& store, const s
   });
 
   // A record is made once: a minor's number stays the account's number.
-  server.Post(api + "/rna", [s](const httplib::Request& req, httplib::Response& res) {
+  server.Post(api + "/rna", [s](const HttpRequest& req, HttpResponse& res) {
     auto uid = Authenticate(req, res, *s);
     if (!uid) {
       return;
@@ -113,7 +112,7 @@ void RegisterRecordRoutes(httplib::Server& server, ServicesStore& store, const s
     }
     Reply(res, s->AddRealName(*uid, *id, *name) ? kOk : kRealNameFail);
   });
-  server.Get(api + "/rna", [s](const httplib::Request& req, httplib::Response& res) {
+  server.Get(api + "/rna", [s](const HttpRequest& req, HttpResponse& res) {
     auto uid = Authenticate(req, res, *s);
     if (!uid) {
       return;
@@ -124,8 +123,8 @@ void RegisterRecordRoutes(httplib::Server& server, ServicesStore& store, const s
 
   // The share page: each visit counts once for the promoter of its "id".
   server.Get(R"(/documents/promotion/([A-Za-z]+)/([A-Za-z0-9_.\-]+)/index\.html)",
-             [s](const httplib::Request& req, httplib::Response& res) {
-               const std::string id = req.get_param_value("id");
+             [s](const HttpRequest& req, HttpResponse& res) {
+               const std::string id = req.Param("id");
                uint32_t promoter = 0;
                const auto [end, error] =
                    std::from_chars(id.data(), id.data() + id.size(), promoter);
@@ -133,7 +132,7 @@ void RegisterRecordRoutes(httplib::Server& server, ServicesStore& store, const s
                    s->FindAccount(promoter)) {
                  s->CountShareClick(promoter);
                }
-               res.set_content(
+               res.SetContent(
                    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Invitation</title>"
                    "</head><body><p>Join me on the farm!</p></body></html>",
                    "text/html; charset=utf-8");

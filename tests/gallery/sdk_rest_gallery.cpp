@@ -1,7 +1,6 @@
 // The SDK's account centre for a guest, a full account and one in the China region under
 // review, the zone list, the real-name and minors panels, the privacy panel and the minors
 // indicator.
-#include "game/start_scene.h"
 #include "platform/core/host_plugins.h"
 #include "platform/screen/node.h"
 #include "platform/screen/ui_templates.h"
@@ -17,6 +16,7 @@
 #include "sdk/zyl_sdk.h"
 #include "sdk/zyl_server.h"
 #include "tests/gallery/gallery.h"
+#include "ui/loading/game_loading.h"
 
 namespace gallery {
 namespace {
@@ -25,10 +25,19 @@ using sdk::ZylSDK;
 using LoginType = sdk::ZylSDK::LoginType;
 using ServerType = sdk::ZylEnum::ServerType;
 
-// The SDK's panel root over the game's first screen, for an account as the login left it.
-sdk::ZylSDKMono* Panels(platform::Node* canvas, bool guest) {
+// The SDK's screens show over the title screen, whose backgrounds reach past the screen.
+const std::vector<std::string> kTitle = {"GameLoading/image1", "GameLoading/image2"};
+
+ShotOptions OverTitle(std::vector<std::string> more = {}) {
+  ShotOptions options{.overflow = kTitle};
+  options.overflow.insert(options.overflow.end(), more.begin(), more.end());
+  return options;
+}
+
+// The SDK's panel root over the title screen, for an account as the login left it.
+sdk::ZylSDKMono* Panels(bool guest) {
   ZylSDK::ClearAccount();
-  game::ShowStartScene(canvas);
+  ui::GameLoading::ShowNothing();
   ZylSDK::onExitGame = [] {};
   ZylSDK::onBuildSDK = [] {};
   ZylSDK::onPlayerID = [](uint32_t, uint32_t) {};
@@ -61,73 +70,73 @@ void UseChannel(const std::string& channel, Language language) {
 }  // namespace
 
 TEST_P(Gallery, SdkAccountCentreGuest) {
-  Panels(canvas(), true)->accountUI->BuildAccountUI();
-  Shoot("sdk_account_guest");
+  Panels(true)->accountUI->BuildAccountUI();
+  Shoot("sdk_account_guest", OverTitle());
 }
 
 TEST_P(Gallery, SdkAccountCentreWithLogins) {
-  sdk::ZylSDKMono* panels = Panels(canvas(), false);
+  sdk::ZylSDKMono* panels = Panels(false);
   BindLogins();
   panels->accountUI->BuildAccountUI();
-  Shoot("sdk_account_logins");
+  Shoot("sdk_account_logins", OverTitle());
   ZylSDK::ClearAccount();
 }
 
 // In the China region under review: the real-name tag and the log-out button as well.
 TEST_P(Gallery, SdkAccountCentreChinaInReview) {
-  sdk::ZylSDKMono* panels = Panels(canvas(), false);
+  sdk::ZylSDKMono* panels = Panels(false);
   BindLogins();
   UseChannel("DebugAndroid_TapTap", language());
   ZylSDK::identifyName = "张三";
   ZylSDK::SetIdentifyID("11010519491231002X");
   sdk::ZylConfig::SetIsReview(true);
   panels->accountUI->BuildAccountUI();
-  Shoot("sdk_account_china_review");
+  Shoot("sdk_account_china_review", OverTitle());
   UseChannel(std::string(platform::kDefaultChannel), language());
   ZylSDK::ClearAccount();
 }
 
 TEST_P(Gallery, SdkZoneList) {
-  sdk::ZylSDKMono* panels = Panels(canvas(), false);
+  sdk::ZylSDKMono* panels = Panels(false);
   BindLogins();
   // In force: the international production zone (its host a setting of the build).
   sdk::SdkSettings::Current().servers["FormalGlobal"] = "http://127.0.0.1:20001/";
   sdk::ZylServer::ServerZone(ServerType::FormalGlobal);
   sdk::ZylServer::InitServerType(ServerType::FormalGlobal);
   panels->serverUI->BuildServerUI();
-  Shoot("sdk_zones");
+  Shoot("sdk_zones", OverTitle());
   sdk::SdkSettings::Current().servers.erase("FormalGlobal");
   sdk::ZylServer::InitServerType(ServerType::Dev);
   ZylSDK::ClearAccount();
 }
 
 TEST_P(Gallery, SdkRealName) {
-  Panels(canvas(), true)->identifyUI->BuildIdentifyUI([](bool) {});
-  Shoot("sdk_real_name");
+  Panels(true)->identifyUI->BuildIdentifyUI([](bool) {});
+  Shoot("sdk_real_name", OverTitle());
 }
 
 TEST_P(Gallery, SdkMinorKeptOut) {
-  Panels(canvas(), true)->antiIndulgenceUI->BuildAntiIndulgenceUI([] {});
-  Shoot("sdk_minor");
+  Panels(true)->antiIndulgenceUI->BuildAntiIndulgenceUI([] {});
+  Shoot("sdk_minor", OverTitle());
 }
 
 TEST_P(Gallery, SdkMinorsRule) {
-  Panels(canvas(), true)->antiIndulgenceUI->BuildAntiIndulgenceUI([](bool) {});
-  Shoot("sdk_minors_rule");
+  Panels(true)->antiIndulgenceUI->BuildAntiIndulgenceUI([](bool) {});
+  Shoot("sdk_minors_rule", OverTitle());
 }
 
 TEST_P(Gallery, SdkPrivacy) {
-  Panels(canvas(), true)->privacyUI->BuildPrivacyUI([](bool) {});
-  Shoot("sdk_privacy", {.frames = 2, .overflow = {"scrollView/content"}});
+  Panels(true)->privacyUI->BuildPrivacyUI([](bool) {});
+  Shoot("sdk_privacy", OverTitle({"scrollView/content"}));
 }
 
 TEST_P(Gallery, SdkMinorsIndicator) {
   ZylSDK::ClearAccount();
-  game::ShowStartScene(canvas());
+  ui::GameLoading::ShowNothing();
   UseChannel("DebugAndroid_TapTap", language());
   platform::UiTemplates::Register(sdk::ZylAntiIndulgence::kTemplate, sdk::ZylAntiIndulgence::Build);
   platform::UiTemplates::Instantiate(sdk::ZylAntiIndulgence::kTemplate, canvas());
-  Shoot("sdk_minors_indicator");
+  Shoot("sdk_minors_indicator", OverTitle());
   UseChannel(std::string(platform::kDefaultChannel), language());
 }
 

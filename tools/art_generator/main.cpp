@@ -17,6 +17,7 @@
 #include "tools/art_generator/sdk_art.h"
 #include "tools/art_generator/sdk_rest_art.h"
 #include "tools/art_generator/sounds.h"
+#include "tools/art_generator/title_art.h"
 
 namespace {
 
@@ -450,6 +451,7 @@ int main(int argc, char** argv) {
   failures += art::MakeSdkArt(root);
   failures += art::MakeSdkRestArt(root);
   failures += art::MakeHomeArt(root);
+  failures += art::MakeTitleArt(root);
   IMG_Quit();
   SDL_Quit();
   if (failures > 0) {
