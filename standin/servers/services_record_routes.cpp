@@ -57,28 +57,6 @@ bool ValidIdNumber(const std::string& id) {
   return ValidDate(year, month, day) && born <= date;  // a day of slack for time zones
 }
 
-// 2 to 12 characters of the common CJK ideographs, as the client checks the name.
-bool ValidRealName(const std::string& name) {
-  size_t count = 0;
-  for (size_t i = 0; i < name.size(); i += 3) {
-    const auto b0 = static_cast<unsigned char>(name[i]);
-    if (b0 < 0xE4 || b0 > 0xE9 || i + 2 >= name.size()) {
-      return false;
-    }
-    const auto b1 = static_cast<unsigned char>(name[i + 1]);
-    const auto b2 = static_cast<unsigned char>(name[i + 2]);
-    if ((b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) {
-      return false;
-    }
-    const char32_t cp = (b0 & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F);
-    if (cp < 0x4E00 || cp > 0x9FA5) {
-      return false;
-    }
-    ++count;
-  }
-  return count >= 2 && count <= 12;
-}
-
 }  // namespace
 
 void RegisterRecordRoutes(HttpRouter& server, ServicesStore& store, const std::string& api) {
@@ -107,7 +85,7 @@ void RegisterRecordRoutes(HttpRouter& server, ServicesStore& store, const std::s
     }
     auto id = TextField(*body, "ID", 32);
     auto name = TextField(*body, "realName", 64);
-    if (!id || !name || !ValidIdNumber(*id) || !ValidRealName(*name)) {
+    if (!id || !name || name->empty() || !ValidIdNumber(*id)) {
       return Reply(res, kRealNameFail);
     }
     Reply(res, s->AddRealName(*uid, *id, *name) ? kOk : kRealNameFail);

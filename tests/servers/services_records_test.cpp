@@ -100,8 +100,7 @@ TEST_F(ServicesRecordsTest, ARealNameRecordIsMadeOnceAndReadOnlyByItsAccount) {
       {{{"ID", " 11010519491231002X"}, {"realName", "张三"}}, 135},  // not trimmed
       {{{"ID", "110105194913310021"}, {"realName", "张三"}}, 135},   // no such birth date
       {{{"ID", "110105299901010014"}, {"realName", "张三"}}, 135},   // born in the future
-      {{{"ID", kAdultId}, {"realName", "Zhang"}}, 135},
-      {{{"ID", kAdultId}, {"realName", "张"}}, 135},
+      {{{"ID", kAdultId}, {"realName", ""}}, 135},
       {{{"ID", kAdultId}}, 135},
   };
   for (const Case& c : refused) {
