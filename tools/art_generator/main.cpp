@@ -16,6 +16,7 @@
 #include "tools/art_generator/home_art.h"
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sdk_art.h"
+#include "tools/art_generator/sdk_rest_art.h"
 #include "tools/art_generator/sounds.h"
 #include "tools/art_generator/title_art.h"
 
@@ -449,6 +450,7 @@ int main(int argc, char** argv) {
   MakeSounds();
   failures += art::MakeFrameArt(root);
   failures += art::MakeSdkArt(root);
+  failures += art::MakeSdkRestArt(root);
   failures += art::MakeHomeArt(root);
   failures += art::MakeTitleArt(root);
   failures += art::MakeBeachArt(root);
