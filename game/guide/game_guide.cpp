@@ -8,7 +8,9 @@
 #include "game/request/global_request.h"
 #include "game/state/global_data.h"
 #include "platform/core/engine_log.h"
+#include "platform/outside/recording_clients.h"
 #include "platform/screen/node.h"
+#include "sdk/zyl_analytics.h"
 #include "sdk/zyl_attribution.h"
 #include "sdk/zyl_translate.h"
 #include "ui/framework/base_ui.h"
@@ -47,6 +49,9 @@ constexpr std::array<GameGuide::GuideStruct, 12> kGuideConfig = {{
     {1, true, G::GuideSlideMove, 0},         // GuideSlidePick
     {1, true, G::GuideSlidePick, 0},         // GuideTimeFast
 }};
+
+// The analytics event of a stored completion; its label is the step's name.
+constexpr const char* kAnalyticsEvent = "guide";
 
 // The highlighted words of a line.
 constexpr const char* kHighlightOpen = "<color=#FF5C00>";
@@ -263,6 +268,7 @@ void GameGuide::RequestFinishGuide(GuideType step) {
   GlobalRequest::RequestGuideFinish(
       GuideTypeName(step), [step](bool success, const protocol::SetClientSettingResp&) {
         if (success) {
+          sdk::ZylAnalytics::Client().LogEvent(kAnalyticsEvent, {{"label", GuideTypeName(step)}});
           sdk::ZylAttribution::sendEvent("complete_tutorial", TutorialPairs(step));
         }
       });

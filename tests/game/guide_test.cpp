@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,8 +13,10 @@
 #include "game/guide/game_guide.h"
 #include "game/guide/guide_type.h"
 #include "game/state/global_data.h"
+#include "platform/outside/recording_clients.h"
 #include "platform/screen/node.h"
 #include "platform/screen/text.h"
+#include "sdk/zyl_analytics.h"
 #include "sdk/zyl_button.h"
 #include "sdk/zyl_static.h"
 #include "sdk/zyl_translate.h"
@@ -39,6 +42,17 @@ using ui::GlobalUI;
 
 class GuideTest : public PuzzleFixture {
  protected:
+  void SetUp() override {
+    PuzzleFixture::SetUp();
+    analytics_ = std::make_shared<platform::RecordingAnalytics>();
+    sdk::ZylAnalytics::SetClient(analytics_);
+  }
+  void TearDown() override {
+    PuzzleFixture::TearDown();
+    sdk::ZylAnalytics::SetClient(nullptr);
+  }
+  std::shared_ptr<platform::RecordingAnalytics> analytics_;
+
   // The line the tutorial dialog shows, or "" while it is closed.
   std::string Line() {
     ui::DialogUI* dialog = GlobalUI::dialogUI();
@@ -208,6 +222,16 @@ TEST_F(GuideTest, ANewPlayersFirstStepsRunInOrderAndAreStoredInTheRecord) {
   EXPECT_TRUE(Stored(record, GuideType::GuidePuzzleFirst));
   EXPECT_TRUE(Stored(record, GuideType::GuidePuzzleFirstStart));
   EXPECT_FALSE(Stored(record, GuideType::GuidePuzzleFirstEnd));
+  // Each stored completion is reported to analytics, labelled with the step's name.
+  std::vector<std::string> reported;
+  for (const platform::RecordedCall& call : analytics_->calls()) {
+    if (call.operation == "LogEvent" && call.arguments.size() >= 2 &&
+        call.arguments[0] == "guide") {
+      reported.push_back(call.arguments[1]);
+    }
+  }
+  EXPECT_EQ(reported,
+            (std::vector<std::string>{"label=GuidePuzzleFirst", "label=GuidePuzzleFirstStart"}));
 }
 
 TEST_F(GuideTest, WhileAnActionIsAwaitedNoOtherStepTalksButClosingLinesDo) {
