@@ -4,7 +4,6 @@
 // keys name (fruits, trees, clouds) are looked up by those keys instead.
 namespace ui::home_art {
 
-constexpr const char* kSky = "Prefabs/Sprite/Home/sky";
 constexpr const char* kGround = "Prefabs/Sprite/Home/ground";
 constexpr const char* kTreeShadow = "Prefabs/Sprite/Home/treeShadow";
 constexpr const char* kRing = "Prefabs/Sprite/Home/ring";

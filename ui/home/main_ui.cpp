@@ -307,6 +307,7 @@ void MainUI::Update(const platform::FrameTime& time) {
     }
   }
   SnapPage(dt);
+  ShowPlotsInSight();
   UpdateFastTime();
   const bool fast = GlobalData::IsFastTimeNow();
   for (PlantationUI* page : plantationActiveList) {
@@ -417,6 +418,15 @@ void MainUI::SnapPage(float deltaTime) {
     at.x += at.x < aim ? step : -step;
   }
   parentAll->SetAnchoredPosition(at);
+}
+
+// Only the plots on the screen are drawn: the others keep ripening and picking unseen.
+void MainUI::ShowPlotsInSight() {
+  const float width = sdk::ZylScreen::widthTrue();
+  const float strip = parentAll->anchoredPosition().x;
+  for (const auto& [ft, plot] : plantationDic) {
+    plot->view->SetActive(std::fabs(strip + plot->node()->localPosition().x) < width);
+  }
 }
 
 void MainUI::UpdateFastTime() {

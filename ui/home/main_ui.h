@@ -131,6 +131,7 @@ class MainUI : public BaseUI {
   void RefreshTimes(int64_t nowMs);
   void UpdateEnergy();
   void SnapPage(float deltaTime);
+  void ShowPlotsInSight();
   void UpdateFastTime();
   void TintFastTime();
   void OnDown(const platform::PointerEvent& e);

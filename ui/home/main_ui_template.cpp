@@ -1,6 +1,8 @@
 // The home screen's template: the sky, the strip with its clouds, plots and pick effects, the
 // fast-time tint, the swipe trail, the entry buttons and the energy counter, in design units of
 // the canvas (centred, y up).
+#include <cmath>
+
 #include "platform/screen/grid_layout.h"
 #include "platform/screen/image.h"
 #include "platform/screen/node.h"
@@ -29,6 +31,19 @@ constexpr float kTopY = 470;       // the centre of the first row under the reso
 constexpr float kRowStep = 150;
 constexpr float kSideX = 300;
 
+// The sky from its top colour to the light near the horizon, in bands down to kSkyDepth of the
+// screen's height, just below the tree base line's ground.
+constexpr int kSkyBands = 32;
+constexpr float kSkyDepth = 0.56f;
+const platform::Color kSkyTop = platform::Color::Rgba8(0x4F, 0xB3, 0xE8);
+const platform::Color kSkyLow = platform::Color::Rgba8(0xD6, 0xF1, 0xFB);
+
+platform::Color SkyAt(float depth) {
+  const float t = std::pow(depth, 1.4f);
+  return {kSkyTop.r + (kSkyLow.r - kSkyTop.r) * t, kSkyTop.g + (kSkyLow.g - kSkyTop.g) * t,
+          kSkyTop.b + (kSkyLow.b - kSkyTop.b) * t, 1};
+}
+
 // An entry button: a round picture with its icon, and the label on a ribbon under it. The
 // sowing and fast-time buttons stand on their bottom edge, as the tutorial's highlight expects.
 TextBT* AddEntryButton(Node* parent, const char* name, const char* base, const char* icon,
@@ -41,7 +56,7 @@ TextBT* AddEntryButton(Node* parent, const char* name, const char* base, const c
   auto* bt = view->AddComponent<TextBT>();
   bt->button = zyl;
   if (icon != nullptr) {
-    AddImage(view, "icon", icon, {side * 0.66f, side * 0.66f}, {0, side * 0.04f});
+    AddImage(view, "icon", icon, {}, {0, side * 0.04f});  // drawn at its own size
   }
   platform::Image* ribbon =
       AddImage(view, "label", home_art::kLabel, {144, 50}, {0, -side / 2 + 6});
@@ -74,10 +89,21 @@ Node* BuildMainUITemplate(Node* parent) {
   Node* root = AddStretched(parent, "MainUI");
   auto* main = root->AddComponent<MainUI>();
 
-  // The sky takes the touches of the strip: the panel's own pointer handlers hear them.
-  platform::Image* sky = AddImage(root, "sky", home_art::kSky, {750, 1334});
+  // The sky takes the touches of the strip: the panel's own pointer handlers hear them. It is
+  // a gradient of plain bands over the light of the horizon (which the plots' ground covers
+  // further down), since the software drawing fills plain colour many times faster than it
+  // stretches a picture.
+  platform::Image* sky = AddColor(root, "sky", kSkyLow, {0, 0});
   sky->node()->Stretch();
   sky->SetRaycastTarget(true);
+  for (int band = 0; band < kSkyBands; ++band) {
+    const float from = kSkyDepth * static_cast<float>(band) / kSkyBands;
+    const float to = kSkyDepth * static_cast<float>(band + 1) / kSkyBands;
+    Node* strip = AddColor(sky->node(), "band", SkyAt(from / kSkyDepth), {0, 0})->node();
+    strip->SetAnchors({0, 1 - to}, {1, 1 - from});
+    strip->SetSizeDelta({0, 2});  // reaching into the next band: no seam where they meet
+    strip->SetAnchoredPosition({0, -1});
+  }
 
   main->parentAll = AddStretched(root, "parentAll");
   Node* clouds = AddNode(main->parentAll, "cloudParent", {0, 0});

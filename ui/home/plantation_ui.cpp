@@ -169,14 +169,16 @@ void RegisterPlantationTemplate() {
   EnsureTemplate(kPlantationUITemplate, [](Node* parent) {
     Node* root = AddNode(parent, "PlantationUI", {750, 1334});
     auto* plot = root->AddComponent<PlantationUI>();
+    plot->view = AddStretched(root, "view");
+    Node* view = plot->view;
     // The ground hangs down from its top edge, behind everything else of the plot.
-    platform::Image* ground = AddImage(root, "bg", home_art::kGround, {750, 1500});
+    platform::Image* ground = AddImage(view, "bg", home_art::kGround, {750, 1500});
     ground->node()->SetPivot({0.5f, 1});
     plot->bg = ground->node();
-    plot->treeUI = AddTreeUI(root, "treeUI");
-    plot->plantTreeUI = AddPlantTreeUI(root, "plantTreeUI");
-    plot->editBT = AddImage(root, "editBT", home_art::kEdit, kEditSize, {kEditX, -320})->node();
-    Node* plate = AddImage(root, "namePlate", home_art::kNamePlate, {300, 76})->node();
+    plot->treeUI = AddTreeUI(view, "treeUI");
+    plot->plantTreeUI = AddPlantTreeUI(view, "plantTreeUI");
+    plot->editBT = AddImage(view, "editBT", home_art::kEdit, kEditSize, {kEditX, -320})->node();
+    Node* plate = AddImage(view, "namePlate", home_art::kNamePlate, {300, 76})->node();
     plot->namePlate = plate;
     plot->fruitIcon = AddImage(plate, "fruitIcon", "", {64, 64}, {-110, 2});
     plot->fruitName = AddText(plate, "fruitName", 28, {210, 60}, {30, 2}, look::kLight);

@@ -29,6 +29,7 @@ class PlantationUI : public platform::Component {
   platform::Image* fruitIcon = nullptr;
   platform::Text* fruitName = nullptr;
   platform::Node* namePlate = nullptr;  // holds the fruit's icon and name
+  platform::Node* view = nullptr;       // everything drawn; left out while the plot is out of sight
   TreeUI* treeUI = nullptr;
   PlantTreeUI* plantTreeUI = nullptr;
   int32_t fruitType = 0;
