@@ -19,6 +19,7 @@
 #include "ui/home/plant_tree_ui.h"
 #include "ui/home/ripe_percent_ui.h"
 #include "ui/home/tree_auto_progress_ui.h"
+#include "ui/widgets/zyl_progress_ui.h"
 
 namespace home_test {
 namespace {
@@ -334,6 +335,42 @@ TEST_F(PlantationTest, FastTimeRipensFasterPicksAtOnceAndHidesTheRing) {
   EXPECT_EQ(harvests.back().num(), 0);
   // The sway steps ten times faster: several steps passed within the third of a period.
   EXPECT_GT(tree->rotateIndex, 20);
+}
+
+// ---- the automatic harvest's remaining time, for the tree panels
+
+TEST_F(PlantationTest, TheHarvestBarShowsTheTimeLeftWhileItRuns) {
+  ASSERT_NE(Open(AppleAfter(3, 0)), nullptr);
+  const int64_t duration = GlobalData::AutoPickMsDuration(false);
+  ui::TreeAutoProgressUI* bar =
+      ui::AddTreeAutoProgressUI(holder_->canvas(), "autoProgress", 300, 40);
+  struct Run {
+    const char* name;
+    bool unlocked;
+    int64_t startedAgo;
+    bool shown;
+  };
+  const Run runs[] = {
+      {"not unlocked", false, 0, false},
+      {"a quarter gone", true, duration / 4, true},
+      {"ran out", true, duration, false},
+      {"long over", true, 10 * duration, false},
+  };
+  for (const Run& run : runs) {
+    protocol::PlantingTree tree;
+    tree.set_type(1);
+    tree.set_level(3);
+    tree.set_can_auto_harvest(run.unlocked);
+    tree.set_auto_harvest_start_at(kNow - run.startedAgo);
+    EXPECT_EQ(bar->UpdateProgress(&tree), run.shown) << run.name;
+    EXPECT_EQ(bar->node()->activeSelf(), run.shown) << run.name;
+    if (run.shown) {
+      const int64_t left = duration - run.startedAgo;
+      EXPECT_EQ(bar->progressUI->progressText->text(),
+                sdk::ZylMath::TimestampToStringS(static_cast<int>(left / 1000), 0));
+      EXPECT_FLOAT_EQ(bar->progressUI->progressMask->size().x, 300 * 0.75f);
+    }
+  }
 }
 
 // ---- faults a late reply or a broken configuration must not turn into a crash

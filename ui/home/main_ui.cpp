@@ -100,21 +100,9 @@ int ClampToInt(int64_t value) {
       std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-// A label on one line of its ribbon: a long translation takes a smaller font.
-void FitLabel(platform::Text* text, const std::string& label) {
-  constexpr int kLargest = 24;
-  constexpr int kSmallest = 16;
-  text->SetFontSize(kLargest);
-  text->SetText(label);
-  const float width = text->node()->sizeDelta().x;
-  for (int size = kLargest - 1; size >= kSmallest && text->preferredWidth() > width; --size) {
-    text->SetFontSize(size);
-  }
-}
-
 void SetLabel(TextBT* bt, const char* key) {
   if (bt != nullptr && bt->text != nullptr) {
-    FitLabel(bt->text, sdk::ZylString::Translate(key));
+    bt->text->SetText(sdk::ZylString::Translate(key));
   }
 }
 
@@ -340,8 +328,8 @@ void MainUI::CheckOnceASecond(float deltaTime) {
     activityBT->node()->SetActive(false);
   } else {
     activityBT->node()->SetActive(true);
-    FitLabel(activityBT->text,
-             sdk::ZylMath::TimestampToStringS(ClampToInt(activityNow->end - nowSeconds), 2));
+    activityBT->text->SetText(
+        sdk::ZylMath::TimestampToStringS(ClampToInt(activityNow->end - nowSeconds), 2));
   }
   emailBT->node()->SetActive(!GlobalData::emailList().empty());
   const auto& unread = HomeEntries::Get().isUnreadNews;

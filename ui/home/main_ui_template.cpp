@@ -12,6 +12,7 @@
 #include "ui/home/home_art.h"
 #include "ui/home/main_ui.h"
 #include "ui/home/plantation_ui.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/text_bt.h"
 #include "ui/widgets/view_builder.h"
 
@@ -62,6 +63,7 @@ TextBT* AddEntryButton(Node* parent, const char* name, const char* base, const c
       AddImage(view, "label", home_art::kLabel, {144, 50}, {0, -side / 2 + 6});
   bt->text = AddText(ribbon->node(), "text", look::kSmallSize, {134, 48}, {0, 1}, look::kLight);
   bt->text->SetWrap(false);
+  FitToBox(bt->text, 16);  // a long translation takes a smaller font, on one line
   platform::Image* dot =
       AddImage(view, "tipObj", look::kRedDot, {30, 30}, {side / 2 - 12, side / 2 - 12});
   dot->node()->SetActive(false);

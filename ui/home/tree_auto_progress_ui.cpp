@@ -36,4 +36,13 @@ bool TreeAutoProgressUI::UpdateProgress(const protocol::PlantingTree* pt) {
   return false;
 }
 
+TreeAutoProgressUI* AddTreeAutoProgressUI(platform::Node* parent, const char* name, float width,
+                                          float height) {
+  ZylProgressUI* bar = AddProgressUI(parent, name, width, height);
+  auto* progress = bar->node()->AddComponent<TreeAutoProgressUI>();
+  progress->progressUI = bar;
+  bar->node()->SetActive(false);
+  return progress;
+}
+
 }  // namespace ui

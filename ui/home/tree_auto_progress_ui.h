@@ -2,6 +2,10 @@
 
 #include "platform/screen/component.h"
 
+namespace platform {
+class Node;
+}
+
 namespace protocol {
 class PlantingTree;
 }
@@ -20,5 +24,9 @@ class TreeAutoProgressUI : public platform::Component {
   // returns false otherwise (and for no tree).
   bool UpdateProgress(const protocol::PlantingTree* pt);
 };
+
+// The bar under parent (named name) at the given size, hidden until a harvest runs.
+TreeAutoProgressUI* AddTreeAutoProgressUI(platform::Node* parent, const char* name, float width,
+                                          float height);
 
 }  // namespace ui
