@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/screen/component.h"
 #include "platform/screen/tween.h"
@@ -32,6 +34,14 @@ class FruitUI : public platform::Component {
  private:
   platform::TweenPtr pop_;
 };
+
+// The fruits of a tree of fruit type ft and `level`, as the tree views hang them: the first
+// `level` views of fruits (made from fruitTemplate under parent where the list is shorter, and
+// kept in it for reuse), each built unripe at its point of the fruit-position table's layout of
+// that level, 100 x 100. A layout with too few points logs an error and hangs the rest at the
+// crown's centre. Returns them in order; fewer when the template cannot be made.
+std::vector<FruitUI*> HangFruits(std::vector<FruitUI*>& fruits, const std::string& fruitTemplate,
+                                 platform::Node* parent, int32_t ft, int32_t level);
 
 // The template of a fruit view, registered on first use: a 100 x 100 picture with FruitUI.
 constexpr const char* kFruitUITemplate = "Prefabs/UI/FruitUI";

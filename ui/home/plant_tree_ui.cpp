@@ -1,11 +1,8 @@
 #include "ui/home/plant_tree_ui.h"
 
-#include "game/resources/global_csv.h"
-#include "platform/core/engine_log.h"
 #include "platform/screen/image.h"
 #include "platform/screen/node.h"
 #include "platform/screen/tween.h"
-#include "sdk/zyl_static.h"
 #include "ui/framework/hand_ui.h"
 #include "ui/home/fruit_ui.h"
 #include "ui/home/home_sprites.h"
@@ -56,30 +53,9 @@ void PlantTreeUI::BuildPlantTreeUIIcon(int32_t ft) {
 
 void PlantTreeUI::BuildFruitWithLevel(int32_t ft, int32_t level) {
   treeImage->SetSprite(CachedSprite(TreeSpritePath(ft)));
-  const auto& dic = game::GlobalCSV::fruitPosDic();
-  const std::vector<Vec2>* points = nullptr;
-  if (auto it = dic.find(ft); it != dic.end() && level >= 1 && level <= game::GlobalCSV::kLevels) {
-    points = &it->second[static_cast<size_t>(level - 1)];
-  }
-  for (int32_t i = 0; i < level; ++i) {
-    FruitUI* fruit = nullptr;
-    if (static_cast<size_t>(i) < fruitList.size()) {
-      fruit = fruitList[static_cast<size_t>(i)];
-    } else {
-      Node* view = sdk::ZylStatic::InstantiateToParent(fruitTemplate, fruitParent);
-      fruit = view != nullptr ? view->GetComponent<FruitUI>() : nullptr;
-      if (fruit == nullptr) {
-        platform::EngineLog::Error("果实模板无效：" + fruitTemplate);
-        return;
-      }
-      fruitList.push_back(fruit);
-    }
+  for (FruitUI* fruit : HangFruits(fruitList, fruitTemplate, fruitParent, ft, level)) {
     fruit->node()->SetActive(true);
-    fruit->BuildFruitUI(ft);
-    const bool placed = points != nullptr && static_cast<size_t>(i) < points->size();
-    fruit->node()->SetAnchoredPosition(placed ? (*points)[static_cast<size_t>(i)] : Vec2{});
-    fruit->node()->SetSizeDelta({100, 100});
-    fruit->node()->SetScale(1);
+    fruit->node()->SetScale(1);  // an icon shows every fruit
   }
 }
 

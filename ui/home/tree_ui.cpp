@@ -10,7 +10,6 @@
 #include "backend/api/server_time.h"
 #include "game/guide/game_guide.h"
 #include "game/request/global_request.h"
-#include "game/resources/global_csv.h"
 #include "game/state/global_data.h"
 #include "platform/core/engine_log.h"
 #include "platform/screen/image.h"
@@ -115,38 +114,8 @@ void TreeUI::FitCrown(int32_t level) {
 }
 
 void TreeUI::BuildFruitWithLevel(int32_t level) {
-  fruitNoneList.clear();
-  const int32_t type = Type();
-  const auto& dic = game::GlobalCSV::fruitPosDic();
-  const std::vector<Vec2>* points = nullptr;
-  if (auto it = dic.find(type);
-      it != dic.end() && level >= 1 && level <= game::GlobalCSV::kLevels) {
-    points = &it->second[static_cast<size_t>(level - 1)];
-  }
-  if (points == nullptr || static_cast<int32_t>(points->size()) < level) {
-    // A level the table does not lay out: the fruits it lacks hang at the crown's centre.
-    platform::EngineLog::Error("果实位置缺失：" + std::to_string(type) + " 等级" +
-                               std::to_string(level));
-  }
-  for (int32_t i = 0; i < level; ++i) {
-    FruitUI* fruit = nullptr;
-    if (static_cast<size_t>(i) < fruitList.size()) {
-      fruit = fruitList[static_cast<size_t>(i)];
-    } else {
-      Node* view = sdk::ZylStatic::InstantiateToParent(fruitTemplate, fruitParent);
-      fruit = view != nullptr ? view->GetComponent<FruitUI>() : nullptr;
-      if (fruit == nullptr) {
-        platform::EngineLog::Error("果实模板无效：" + fruitTemplate);
-        return;
-      }
-      fruitList.push_back(fruit);
-    }
-    fruit->BuildFruitUI(type);
-    const bool placed = points != nullptr && static_cast<size_t>(i) < points->size();
-    fruit->node()->SetAnchoredPosition(placed ? (*points)[static_cast<size_t>(i)] : Vec2{});
-    fruit->node()->SetSizeDelta({100, 100});
-    fruitNoneList.push_back(fruit);
-  }
+  // Every fruit starts unripe; the ring's fruit stays what it was.
+  fruitNoneList = HangFruits(fruitList, fruitTemplate, fruitParent, Type(), level);
 }
 
 int32_t TreeUI::RipeCountNow() const {
@@ -350,21 +319,21 @@ void TreeUI::UpgradePart(Node* part, float old, float next, float widen, bool tr
 }
 
 std::shared_ptr<platform::Sprite> TreeUI::TreeTopSpriteWithLevel(int32_t level, int32_t ft) {
-  const int32_t type = ft == 0 ? Type() : ft;
-  if (auto sprite = CachedSprite(TreePartPath(type, "_top", level))) {
-    return sprite;
-  }
-  platform::EngineLog::Error("树冠素材缺失：" + std::to_string(type));
-  return ft == 0 ? TreeTopSpriteWithLevel(level, 1) : nullptr;
+  return TreePartSprite("_top", "树冠素材缺失：", level, ft);
 }
 
 std::shared_ptr<platform::Sprite> TreeUI::TreeBottomSpriteWithLevel(int32_t level, int32_t ft) {
+  return TreePartSprite("_bottom", "树根素材缺失：", level, ft);
+}
+
+std::shared_ptr<platform::Sprite> TreeUI::TreePartSprite(const char* part, const char* missing,
+                                                         int32_t level, int32_t ft) {
   const int32_t type = ft == 0 ? Type() : ft;
-  if (auto sprite = CachedSprite(TreePartPath(type, "_bottom", level))) {
+  if (auto sprite = CachedSprite(TreePartPath(type, part, level))) {
     return sprite;
   }
-  platform::EngineLog::Error("树根素材缺失：" + std::to_string(type));
-  return ft == 0 ? TreeBottomSpriteWithLevel(level, 1) : nullptr;
+  platform::EngineLog::Error(missing + std::to_string(type));
+  return ft == 0 ? TreePartSprite(part, missing, level, 1) : nullptr;
 }
 
 float TreeUI::ScaleWithLevel(int32_t level) {

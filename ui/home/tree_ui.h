@@ -87,6 +87,8 @@ class TreeUI : public platform::Component {
 
  private:
   int32_t Type() const;
+  std::shared_ptr<platform::Sprite> TreePartSprite(const char* part, const char* missing,
+                                                   int32_t level, int32_t ft);
   // Puts the crown (and the fruits) on top of the trunk of the level's stage.
   void FitCrown(int32_t level);
   void OnPickReply(bool success, bool single);
