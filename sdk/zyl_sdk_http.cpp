@@ -1,6 +1,7 @@
 #include "sdk/zyl_sdk_http.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -205,10 +206,13 @@ void ZylSDKHttp::GetNormal(const std::string& url, int timeout, Callback callbac
         });
 }
 
+// The reply of a DELETE is read like any other: the account deletion needs its "code".
 void ZylSDKHttp::DeleteNormal(const std::string& url, int timeout, Callback callback) {
   Start("DELETE", url, {}, timeout > 0 ? timeout : HttpTimeOut,
-        [callback](HttpCode code, const std::string& errorText, const std::string&) {
-          callback(code, code == HttpCode::Error ? Json(errorText) : Json());
+        [callback](HttpCode code, const std::string& errorText, const std::string& body) {
+          callback(code, code == HttpCode::OK      ? ParseBody(body)
+                         : code == HttpCode::Error ? Json(errorText)
+                                                   : Json());
         });
 }
 
@@ -255,15 +259,29 @@ void ZylSDKHttp::Step(double deltaSeconds) {
       ++it;
     }
   }
+  // A callback that throws ends its own task only: the others still get theirs (and their
+  // flips), and the first exception leaves the step afterwards, towards the engine's handler.
+  std::exception_ptr thrown;
+  auto guarded = [&thrown](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (...) {
+      if (!thrown) {
+        thrown = std::current_exception();
+      }
+    }
+  };
   for (auto& task : finished) {
     const HttpResult result = task->transfer->Result();
     task->transfer.reset();
     if (!result.failed) {
-      task->done(HttpCode::OK, {}, result.body);
+      guarded([&] { task->done(HttpCode::OK, {}, result.body); });
       continue;
     }
-    task->done(result.errorText.empty() ? HttpCode::TimeOut : HttpCode::Error, result.errorText,
-               {});
+    guarded([&] {
+      task->done(result.errorText.empty() ? HttpCode::TimeOut : HttpCode::Error, result.errorText,
+                 {});
+    });
     ExchangeHTTP();
   }
   std::vector<std::function<void()>> due;
@@ -278,7 +296,10 @@ void ZylSDKHttp::Step(double deltaSeconds) {
     }
   }
   for (auto& action : due) {
-    action();
+    guarded(action);
+  }
+  if (thrown) {
+    std::rethrow_exception(thrown);
   }
 }
 

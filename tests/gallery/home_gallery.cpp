@@ -1,5 +1,6 @@
 // The home screen over a real back end and the rule scripts, on the page of a plot in each of its
-// states: a farm in the middle of a game (ripe fruits and the ring over the next), the plant
+// states: a farm in the middle of a game (ripe fruits and the ring over the next, every button
+// and the offline badge shown), the plant
 // prompt of a waiting sapling, the empty first plot of a fresh record, a full-grown tree with
 // every fruit ripe, and fast time.
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "platform/screen/node.h"
 #include "protocol/player_db_data.pb.h"
 #include "sdk/zyl_math.h"
+#include "sdk/zyl_network.h"
 #include "tests/gallery/gallery.h"
 #include "tests/gamestate/player_builders.h"
 #include "tests/ui/home_scene.h"
@@ -81,10 +83,15 @@ TEST_P(Gallery, HomeScreen) {
   mail.set_id(1);
   mail.set_send_timestamp(kNow / 1000);
   game::GlobalData::AddEmail(mail);
+  // Offline, with three operations waiting for the game server.
+  sdk::ZylNetwork::offlineStatus = true;
+  sdk::ZylNetwork::offlineCount.store(3);
   ui::MainUI::checkDuration() = 0;
   main->MoveToPlantTree(1);
   Shoot("home_screen", kHomeShot);
   game::GlobalData::emailList().clear();
+  sdk::ZylNetwork::offlineStatus = false;
+  sdk::ZylNetwork::offlineCount.store(0);
 }
 
 TEST_P(Gallery, HomePlotPrompt) {

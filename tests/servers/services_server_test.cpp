@@ -88,7 +88,7 @@ TEST_F(ServicesServerTest, TokensAreCheckedOnEveryAccountCall) {
 
 TEST_F(ServicesServerTest, VerificationCodesArePerUsageAndSingleUse) {
   auto& store = app_.Store();
-  const int32_t code = store.SendCode("a@farm.test", "register");
+  const int32_t code = store.SendCode("a@farm.test", "register").value_or(0);
   EXPECT_FALSE(store.TakeCode("a@farm.test", "rebind", code));
   EXPECT_FALSE(store.TakeCode("b@farm.test", "register", code));
   EXPECT_TRUE(store.TakeCode("a@farm.test", "register", code));
@@ -124,7 +124,12 @@ TEST_F(ServicesServerTest, HostileInputIsRefused) {
   std::filesystem::create_directories(dir_.path() / "config" / "com.farm" / "Android");
   std::ofstream(dir_.path() / "config" / "com.farm" / "Android" / "review.json") << "{}";
   std::ofstream(dir_.path() / "secret.json") << "secret";
-  EXPECT_EQ(client_->Get("/com.farm/Android/review.json")->status, 200);
+  EXPECT_EQ(client_->Get("/com.farm/Android/review.json")->body, "{}");
+  // A channel without a file has no version under review.
+  auto unlisted = client_->Get("/com.farm/IOS/review.json");
+  ASSERT_TRUE(unlisted);
+  EXPECT_EQ(unlisted->status, 200);
+  EXPECT_EQ(Json::parse(unlisted->body)["version"], "");
   for (const char* path :
        {"/../secret.json", "/../config/com.farm/review.json", "/com.farm/../review.json",
         "/%2E%2E/Android/review.json", "/com.farm/Android%2F..%2F../review.json"}) {

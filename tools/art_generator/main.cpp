@@ -11,11 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/art_generator/beach_art.h"
 #include "tools/art_generator/frame_art.h"
 #include "tools/art_generator/home_art.h"
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sdk_art.h"
+#include "tools/art_generator/sdk_rest_art.h"
 #include "tools/art_generator/sounds.h"
+#include "tools/art_generator/title_art.h"
 
 namespace {
 
@@ -447,7 +450,10 @@ int main(int argc, char** argv) {
   MakeSounds();
   failures += art::MakeFrameArt(root);
   failures += art::MakeSdkArt(root);
+  failures += art::MakeSdkRestArt(root);
   failures += art::MakeHomeArt(root);
+  failures += art::MakeTitleArt(root);
+  failures += art::MakeBeachArt(root);
   IMG_Quit();
   SDL_Quit();
   if (failures > 0) {

@@ -1,6 +1,6 @@
 // The home screen's template: the sky, the strip with its clouds, plots and pick effects, the
-// fast-time tint, the swipe trail, the entry buttons and the energy counter, in design units of
-// the canvas (centred, y up).
+// fast-time tint, the swipe trail, the entry buttons, the offline badge and the energy counter,
+// in design units of the canvas (centred, y up).
 #include <cmath>
 
 #include "platform/screen/grid_layout.h"
@@ -8,6 +8,7 @@
 #include "platform/screen/node.h"
 #include "platform/screen/text.h"
 #include "sdk/zyl_button.h"
+#include "sdk/zyl_network.h"
 #include "ui/home/cloud_ui.h"
 #include "ui/home/home_art.h"
 #include "ui/home/main_ui.h"
@@ -145,6 +146,9 @@ Node* BuildMainUITemplate(Node* parent) {
   main->tipBT = AddEntryButton(root, "tipBT", home_art::kRoundButton, home_art::kIconNews,
                                kSmallSide, {kSideX, kTopY - 2 * kRowStep}, false);
   main->tipBT->node()->SetActive(false);
+
+  // The offline badge with the operations waiting for the game server, under the activity.
+  sdk::ZylNetworkBT::Build(root)->SetAnchoredPosition({-kSideX, kTopY - 2 * kRowStep});
 
   // The bottom row, the sowing button in the middle with the energy counter above it.
   main->overviewBT = AddEntryButton(root, "overviewBT", home_art::kRoundButton, home_art::kIconAll,
