@@ -6,7 +6,6 @@
 
 #include "backend/data/data_service.h"
 #include "game/guide/game_guide.h"
-#include "game/guide/guide_type.h"
 #include "game/resources/global_resources.h"
 #include "game/state/global_data.h"
 #include "platform/screen/node.h"
@@ -14,6 +13,7 @@
 #include "sdk/zyl_button.h"
 #include "sdk/zyl_math.h"
 #include "sdk/zyl_static.h"
+#include "tests/game/guide_records.h"
 #include "tests/gamestate/player_builders.h"
 #include "ui/framework/global_ui.h"
 #include "ui/home/home_entries.h"
@@ -57,9 +57,7 @@ protocol::Player PuzzleFixture::Farmer() {
   player.set_gold(5000);
   player.set_diamond(100);
   game_test::Plant(player, 1, 1, 0);
-  for (int step = 1; step < static_cast<int>(game::GuideType::GuideAll); ++step) {
-    (*player.mutable_client_setting())[game::GuideTypeName(static_cast<game::GuideType>(step))] = 1;
-  }
+  game_test::CompleteTutorial(player);
   return player;
 }
 
