@@ -24,6 +24,7 @@
 #include "protocol/player_db_data.pb.h"
 #include "standin/servers/game_store.h"
 #include "tests/e2e/startup_e2e.h"
+#include "tests/game/guide_records.h"
 #include "tests/support/child_process.h"
 #include "tests/support/farm_process.h"
 #include "tests/support/tree_dump_reader.h"
@@ -96,7 +97,7 @@ Player ServerRecord(const Folders& at, uint32_t pid) {
 }
 
 // The farm of the test in the game server's record: an apple tree of level 2 whose two fruits
-// ripened long ago, and one grape sapling in the warehouse.
+// ripened long ago, and one grape sapling in the warehouse, with the tutorial behind.
 void SeedFarm(const Folders& at, uint32_t pid) {
   auto store = ServerStore(at);
   ASSERT_NE(store, nullptr);
@@ -111,6 +112,7 @@ void SeedFarm(const Folders& at, uint32_t pid) {
   protocol::Tree& sapling = (*player.mutable_warehouse()->mutable_trees())[kGrape];
   sapling.set_type(kGrape);
   sapling.set_num(1);
+  game_test::CompleteTutorial(player);
   stored->record = player.SerializeAsString();
   ASSERT_TRUE(store->Commit(pid, *stored, {}));
 }

@@ -20,6 +20,7 @@
 #include "sdk/zyl_screen.h"
 #include "sdk/zyl_string.h"
 #include "tests/ui/home_fixture.h"
+#include "ui/framework/dialog_ui.h"
 #include "ui/framework/global_tips.h"
 #include "ui/framework/guide_mask_ui.h"
 #include "ui/framework/hand_ui.h"
@@ -489,6 +490,12 @@ TEST_F(MainTest, ATapAnywhereOnAPlotWithSaplingsPlantsThere) {
   Stock(player, 2, 1);
   ASSERT_NE(Open(player), nullptr);
   ASSERT_EQ(main_->plantationActiveList[static_cast<size_t>(main_->indexCurrent)]->fruitType, 2);
+  // The tutorial's line about planting comes first: after its second a tap closes it.
+  ui::DialogUI* line = ui::GlobalUI::dialogUI();
+  ASSERT_TRUE(line->node()->activeSelf());
+  Step(1.1);
+  line->HideUI();
+  Step(0.1);
   // On the faded tree, above the tree base line.
   Down({-200, 100});
   Up({-200, 100});
