@@ -28,6 +28,7 @@
 #include "sdk/zyl_screen.h"
 #include "sdk/zyl_server.h"
 #include "sdk/zyl_setting.h"
+#include "ui/map/map_ui.h"
 
 namespace {
 
@@ -158,6 +159,9 @@ int main(int argc, char** argv) {
     app.AddPersistent(until);
   }
   app.AddPersistent(std::make_shared<sdk::SdkFrameDriver>());
+
+  // The panels beyond the start-up's chain join the game: each installs what opens it.
+  ui::MapUI::InstallEntries();
 
   // The start scene's settings object: the SDK's component with the game's delegate.
   sdk::ZylSetting setting;
