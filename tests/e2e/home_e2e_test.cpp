@@ -6,7 +6,6 @@
 // client's; the next start shows that farm again. Offline, with the servers gone, the farm plays
 // on, the badge counts what waits, and everything goes up once the servers are back.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include "protocol/gs.pb.h"
 #include "protocol/player_db_data.pb.h"
 #include "standin/servers/game_store.h"
+#include "tests/e2e/game_records.h"
 #include "tests/e2e/startup_e2e.h"
 #include "tests/game/guide_records.h"
 #include "tests/support/child_process.h"
@@ -50,71 +50,19 @@ struct Folders {
 
 // ---- the two stores
 
-// The client keeps no record of its own, so that its next start takes the server's.
-void ForgetClientRecord(const Folders& at) {
-  sqlite3* db = nullptr;
-  const std::filesystem::path file = at.client / "logic_data/qv.db";
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "DELETE FROM Player; DELETE FROM OpLog;", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
-}
-
-Player ClientRecord(const Folders& at) {
-  Player player;
-  sqlite3* db = nullptr;
-  const std::filesystem::path file = at.client / "logic_data/qv.db";
-  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
-    ADD_FAILURE() << "no client store at " << file;
-    return player;
-  }
-  sqlite3_stmt* row = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT Data FROM Player LIMIT 1", -1, &row, nullptr) == SQLITE_OK &&
-      sqlite3_step(row) == SQLITE_ROW) {
-    EXPECT_TRUE(player.ParseFromArray(sqlite3_column_blob(row, 0), sqlite3_column_bytes(row, 0)));
-  } else {
-    ADD_FAILURE() << "no record in the client's store";
-  }
-  sqlite3_finalize(row);
-  sqlite3_close(db);
-  return player;
-}
-
-std::unique_ptr<standin::GameStore> ServerStore(const Folders& at) {
-  std::string error;
-  auto store = standin::GameStore::Open(at.servers, &error);
-  EXPECT_NE(store, nullptr) << error;
-  return store;
-}
-
-Player ServerRecord(const Folders& at, uint32_t pid) {
-  Player player;
-  auto store = ServerStore(at);
-  if (auto stored = store ? store->Player(pid) : std::nullopt) {
-    EXPECT_TRUE(player.ParseFromString(stored->record));
-  }
-  return player;
-}
-
 // The farm of the test in the game server's record: an apple tree of level 2 whose two fruits
 // ripened long ago, and one grape sapling in the warehouse, with the tutorial behind.
 void SeedFarm(const Folders& at, uint32_t pid) {
-  auto store = ServerStore(at);
-  ASSERT_NE(store, nullptr);
-  std::optional<standin::GamePlayer> stored = store->Player(pid);
-  ASSERT_TRUE(stored.has_value());
-  Player player;
-  ASSERT_TRUE(player.ParseFromString(stored->record));
-  protocol::PlantingTree& apple = (*player.mutable_planting_trees())[kApple];
-  apple.set_type(kApple);
-  apple.set_level(2);
-  apple.set_last_fruit_mature_time(0);
-  protocol::Tree& sapling = (*player.mutable_warehouse()->mutable_trees())[kGrape];
-  sapling.set_type(kGrape);
-  sapling.set_num(1);
-  game_test::CompleteTutorial(player);
-  stored->record = player.SerializeAsString();
-  ASSERT_TRUE(store->Commit(pid, *stored, {}));
+  ASSERT_TRUE(e2e::ChangeServerRecord(at.servers, pid, [](Player& player) {
+    protocol::PlantingTree& apple = (*player.mutable_planting_trees())[kApple];
+    apple.set_type(kApple);
+    apple.set_level(2);
+    apple.set_last_fruit_mature_time(0);
+    protocol::Tree& sapling = (*player.mutable_warehouse()->mutable_trees())[kGrape];
+    sapling.set_type(kGrape);
+    sapling.set_num(1);
+    game_test::CompleteTutorial(player);
+  }));
 }
 
 int CountOps(const std::vector<standin::GameOp>& ops, protocol::BizMsgType type) {
@@ -130,7 +78,7 @@ std::vector<standin::GameOp> AwaitUploads(const Folders& at, uint32_t pid) {
   std::vector<standin::GameOp> ops;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
   while (std::chrono::steady_clock::now() < deadline) {
-    ops = ServerStore(at)->Ops(pid);
+    ops = e2e::ServerOps(at.servers, pid);
     if (CountOps(ops, protocol::PlantTree) >= 1 && CountOps(ops, protocol::HarvestFruits) >= 2) {
       break;
     }
@@ -141,8 +89,8 @@ std::vector<standin::GameOp> AwaitUploads(const Folders& at, uint32_t pid) {
 
 // The game server's record, made by its replay of the uploads, holds the client's farm.
 void ExpectServerAgrees(const Folders& at, uint32_t pid) {
-  const Player server = ServerRecord(at, pid);
-  const Player client = ClientRecord(at);
+  const Player server = e2e::ServerRecord(at.servers, pid);
+  const Player client = e2e::ClientRecord(at.client);
   EXPECT_EQ(server.gold(), 2 * kApplePrice);
   EXPECT_EQ(server.gold(), client.gold());
   ASSERT_TRUE(server.planting_trees().contains(kGrape));
@@ -313,7 +261,7 @@ TEST(HomeEndToEnd, AGuestPlantsPicksRipeFruitAndFindsTheSameFarmOnTheNextStart) 
   ASSERT_TRUE(first.ok()) << first.Describe();
   const uint32_t pid = static_cast<uint32_t>(game.Login().player);
   ASSERT_NE(pid, 0u);
-  ForgetClientRecord(at);
+  e2e::ForgetClientRecord(at.client);
   SeedFarm(at, pid);
 
   const Dumps dumps;
@@ -417,7 +365,7 @@ TEST(HomeEndToEnd, OfflineTheFarmGoesOnAndUploadsEverythingOnceTheServerIsBack) 
   ASSERT_TRUE(first.ok()) << first.Describe();
   const uint32_t pid = world.Pid();
   ASSERT_NE(pid, 0u);
-  ForgetClientRecord(at);
+  e2e::ForgetClientRecord(at.client);
   SeedFarm(at, pid);
 
   // farm plays by itself while the test takes the servers away and brings them back.
@@ -431,7 +379,7 @@ TEST(HomeEndToEnd, OfflineTheFarmGoesOnAndUploadsEverythingOnceTheServerIsBack) 
   world.StopServers();
   // Planted and picked offline: the client's rules answered.
   ASSERT_TRUE(AwaitOutput(*farm, "收获果实：", 2, std::chrono::seconds(60))) << farm->output();
-  EXPECT_EQ(ServerStore(at)->Ops(pid).size(), 0u) << "nothing reached the server meanwhile";
+  EXPECT_EQ(e2e::ServerOps(at.servers, pid).size(), 0u) << "nothing reached the server meanwhile";
   // The badge shows the operations waiting for the server.
   std::optional<int> queued;
   for (int wait = 0; wait < 300 && !queued; ++wait) {
