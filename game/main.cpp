@@ -171,7 +171,13 @@ int main(int argc, char** argv) {
 
   int code = 0;
   if (options.frames > 0) {
-    app.RunFrames(static_cast<int>(options.frames), options.frameMs / 1000);
+    app.RunFrames(static_cast<int>(options.frames) - 1, options.frameMs / 1000);
+    // The last frame ends the run as a quit does, so that the game stops its threads (the
+    // operation upload among them) before the program's statics go.
+    if (!app.QuitRequested()) {
+      app.Quit(0);
+    }
+    app.RunFrame(options.frameMs / 1000);
   } else {
     code = app.Run();
   }
