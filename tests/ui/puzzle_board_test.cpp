@@ -444,13 +444,18 @@ TEST_F(PuzzleBoardTest, AnAddStepsReplyAfterTheDialogClosedAddsNothing) {
   DrawAll(chains, 0, steps);
   ui::PuzzleStepUI* dialog = GlobalUI::puzzleStepUI();
   ASSERT_TRUE(dialog->node()->activeSelf());
-  // The purchase goes out, then the player gives up before its reply.
+  // The purchase goes out, then the player gives up before its reply; the dialog opens again
+  // for someone else before the reply comes.
+  Step(1.0 / 60);  // the dialog's buttons take clicks once it has started
   dialog->stepBuyBT->button->Click();
   dialog->closeBT->Click();
+  std::optional<bool> reopened;
+  dialog->BuildPuzzleStepUI(true, [&reopened](bool added) { reopened = added; });
   Replied();
   Step(0.1);
   EXPECT_EQ(puzzle->manager->stepCount(), 0);
   EXPECT_TRUE(GlobalUI::puzzleResultUI()->defeatObj->activeSelf());
+  EXPECT_FALSE(reopened.has_value()) << "the old purchase's reply answered the new opening";
 }
 
 TEST_F(PuzzleBoardTest, ABoardTheSequenceCannotDriveOpensNoPuzzle) {
