@@ -39,7 +39,9 @@ class GlobalResources {
   // The preload: requests the common assets (the game constants give the fruit types) and runs
   // the callback in the first frame in which every request of the cache is done.
   static void LoadingNew(std::function<void()> callback);
-  // The panel registry's template "Prefabs/UI/GlobalUI", loaded asynchronously.
+  // The panel registry's template "Prefabs/UI/GlobalUI", loaded asynchronously; the panel
+  // framework registers it (ui::GlobalUI::RegisterTemplate), and its callback instantiates it
+  // and calls InitGlobalUI (ui::GlobalUI::CreateGlobalUI does all of it at once).
   static void LoadGlobalUI(std::function<void(Asset)> callback);
   // The text resource "CSV/words", loaded asynchronously.
   static void LoadingWords(std::function<void(Asset)> callback);

@@ -70,9 +70,8 @@ class TranslationTablesTest : public ::testing::Test {
       EXPECT_TRUE(text.ok()) << name;
       const auto lines = Split(text.ok() ? text.value() : "", '\n');
       for (size_t i = 1; i < lines.size(); ++i) {
-        if (lines[i].empty()) {
-          continue;
-        }
+        // The reader takes every line after the header as a row, an empty one too.
+        EXPECT_FALSE(lines[i].empty()) << name << " line " << i + 1;
         auto cells = Split(lines[i], ',');
         EXPECT_TRUE(rows.emplace(cells[0], cells).second) << "twice: " << cells[0];
       }

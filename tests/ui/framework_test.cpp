@@ -11,6 +11,7 @@
 #include "platform/screen/node.h"
 #include "platform/screen/stage.h"
 #include "sdk/zyl_button.h"
+#include "sdk/zyl_static.h"
 #include "tests/platform/core/log_capture.h"
 #include "tests/ui/ui_stage.h"
 #include "ui/framework/dialog_ui.h"
@@ -27,6 +28,11 @@ class MainUI : public BaseUI {};
 class ShopsUI : public BaseUI {
  public:
   int hides = 0;
+  int helps = 0;
+  void BuildHelpInfo() override {
+    ++helps;
+    GlobalUI::helpInfoUI()->SetHelpInfo("shop help", "how to buy");
+  }
   void HideUI() override {
     ++hides;
     BaseUI::HideUI();
@@ -39,7 +45,9 @@ platform::Node* BuildMain(platform::Node* parent) {
   return ui::AttachPanel<ui::MainUI>(ui::BuildPanelFrame(parent, "MainUI", {700, 1200}))->node();
 }
 platform::Node* BuildShops(platform::Node* parent) {
-  return ui::AttachPanel<ui::ShopsUI>(ui::BuildPanelFrame(parent, "ShopsUI", {600, 800}))->node();
+  auto* shop = ui::AttachPanel<ui::ShopsUI>(ui::BuildPanelFrame(parent, "ShopsUI", {600, 800}));
+  shop->helpBT = ui::AddButton(shop->content, "helpBT", ui::look::kHelp, {80, 80}, {-260, 360});
+  return shop->node();
 }
 }  // namespace
 
@@ -190,6 +198,41 @@ TEST_F(FrameworkTest, CloseButtonsRunTheOverride) {
   EXPECT_TRUE(shop->node()->activeSelf());
   shop->closeMaskBT->Click();
   EXPECT_EQ(shop->hides, 2);
+}
+
+TEST_F(FrameworkTest, TheHelpButtonAsksThePanelForItsTextsThenOpensThePopup) {
+  ASSERT_NE(Registry(), nullptr);
+  ShopsUI* shop = GlobalUI::shopsUI();
+  shop->ShowUI(BaseUI::UIOrderType::UIOrderUnderResource);
+  ui_test::Tap(app_, holder_.stage(), shop->helpBT->node());
+  EXPECT_EQ(shop->helps, 1);
+  HelpInfoUI* help = GlobalUI::helpInfoUI();
+  EXPECT_TRUE(help->node()->activeSelf());
+  EXPECT_EQ(help->titleText->text(), "shop help");
+  EXPECT_EQ(help->infoText->text(), "how to buy");
+  // Directly above the shop, still under the resource bar.
+  EXPECT_EQ(help->node()->siblingIndex(), shop->node()->siblingIndex() + 1);
+}
+
+TEST_F(FrameworkTest, ThePanelsTutorialCheckPointsAtItsCloseButton) {
+  ASSERT_NE(Registry(), nullptr);
+  ShopsUI* shop = GlobalUI::shopsUI();
+  GuideMaskUI* mask = GlobalUI::guideMaskUI();
+  shop->CheckGuideMaskUI(7);  // hidden: nothing
+  EXPECT_FALSE(mask->node()->activeSelf());
+  shop->ShowUI(BaseUI::UIOrderType::UIOrderUnderResource);
+  Frame();
+  shop->CheckGuideMaskUI(7);
+  EXPECT_TRUE(mask->node()->activeSelf());
+  EXPECT_TRUE(mask->maskRect->activeSelf());
+  EXPECT_EQ(mask->maskRect->sizeDelta(), (platform::Vec2{100, 100}));
+  EXPECT_EQ(mask->maskRect->anchoredPosition(),
+            sdk::ZylStatic::positionBase(shop->closeBT->node()));
+  mask->HideGuideMaskUI();
+  shop->closeBT = nullptr;
+  shop->CheckGuideMaskUI(7);
+  EXPECT_TRUE(mask->node()->activeSelf());
+  EXPECT_FALSE(mask->maskRect->activeSelf());  // the whole screen dark
 }
 
 TEST_F(FrameworkTest, TheTutorialDialogRefusesToCloseDuringItsWait) {

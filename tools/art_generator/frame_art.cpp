@@ -233,7 +233,7 @@ void MakeIcons() {
       },
       [](float x, float y) {
         const float d = std::hypot(x - 200, y - 200) / 198;
-        return Rgba{1, 0.93f, 0.55f, 0.55f * (1 - d)};
+        return Rgba{1, 0.95f, 0.6f, 0.85f * (1 - d * 0.8f)};
       });
   Save(rays, "rays");
 }

@@ -90,7 +90,7 @@ Node* BuildDialogUITemplate(Node* parent) {
   panel->nextText = AddText(panel->content, "nextText", look::kBodySize, {80, 40}, {0, 0},
                             look::kInk, platform::Text::Align::MiddleRight);
   panel->nextText->node()->SetAnchors({1, 0}, {1, 0});
-  panel->nextText->node()->SetAnchoredPosition({-60, 26});
+  panel->nextText->node()->SetAnchoredPosition({-64, 36});
   return root;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/engine_log.h"
 #include "platform/screen/image.h"
@@ -78,11 +79,17 @@ State& S() {
   if (ViewAlive(s.root)) {
     return s;
   }
-  s.root = {};
-  s.loading = nullptr;
+  if (s.loading != nullptr) {
+    // The stage of the old overlay went away, and the requests it showed with it.
+    s = State{};
+  }
   platform::Stage* stage = platform::Stage::Current();
   if (stage == nullptr) {
-    platform::EngineLog::Error("没有画面，忙碌遮罩无法显示");
+    // The entries are kept all the same, so labels stay balanced without a screen.
+    static bool told = false;
+    if (!std::exchange(told, true)) {
+      platform::EngineLog::Error("没有画面，忙碌遮罩无法显示");
+    }
     return s;
   }
   EnsureTemplate(GlobalLoading::kTemplate, BuildOverlay);

@@ -1,6 +1,7 @@
 #include "ui/framework/global_tips.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/engine_log.h"
 #include "platform/screen/image.h"
@@ -11,6 +12,7 @@
 #include "sdk/zyl_screen.h"
 #include "sdk/zyl_static.h"
 #include "sdk/zyl_string.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/text_bt.h"
 #include "ui/widgets/view_builder.h"
 
@@ -73,9 +75,10 @@ Node* BuildTip(Node* parent) {
   platform::Image* body = AddFrame(root, "main", look::kPanel, {kTipWidth, 400});
   body->SetRaycastTarget(true);
   tip->main = body->node();
-  tip->titleText = AddText(tip->main, "titleText", look::kTitleSize, {kTipWidth - 120, 70});
+  tip->titleText = AddText(tip->main, "titleText", look::kTitleSize, {kTipWidth - 120, 90});
   tip->titleText->node()->SetAnchors({0.5f, 1}, {0.5f, 1});
-  tip->titleText->node()->SetAnchoredPosition({0, -58});
+  tip->titleText->node()->SetAnchoredPosition({0, -60});
+  FitToBox(tip->titleText, 24);
   tip->contentText =
       AddText(tip->main, "contentText", look::kBodySize, {kTipContentWidth, 160}, {0, 10});
   Node* row = AddNode(tip->main, "btParent", {kTipWidth - 40, 100});
@@ -84,7 +87,7 @@ Node* BuildTip(Node* parent) {
   tip->btParent = row;
   tip->returnButton = AddButton(tip->main, "returnButton", look::kClose, {80, 80});
   tip->returnButton->node()->SetAnchors({1, 1}, {1, 1});
-  tip->returnButton->node()->SetAnchoredPosition({-22, -22});
+  tip->returnButton->node()->SetAnchoredPosition({-36, -36});
   return root;
 }
 
@@ -111,7 +114,10 @@ State& S() {
   s = State{};
   platform::Stage* stage = platform::Stage::Current();
   if (stage == nullptr) {
-    platform::EngineLog::Error("没有画面，提示无法显示");
+    static bool told = false;
+    if (!std::exchange(told, true)) {
+      platform::EngineLog::Error("没有画面，提示无法显示");
+    }
     return s;
   }
   RegisterButtonTemplates();

@@ -3,6 +3,7 @@
 #include "platform/screen/text.h"
 #include "ui/framework/global_ui.h"
 #include "ui/framework/panel_frame.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/view_builder.h"
 
 FARM_GLOBAL_UI_PANEL(helpInfoUI, HelpInfoUI, ui::BuildHelpInfoUITemplate)
@@ -27,6 +28,7 @@ platform::Node* BuildHelpInfoUITemplate(platform::Node* parent) {
   auto* panel = AttachPanel<HelpInfoUI>(frame);
   panel->infoText = AddText(frame.content, "infoText", look::kBodySize, {540, 500}, {0, -20},
                             look::kInk, platform::Text::Align::UpperLeft);
+  FitToBox(panel->infoText, 18);
   return frame.root;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/screen/image.h"
 #include "platform/screen/text.h"
 #include "sdk/zyl_button.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/view_builder.h"
 
 namespace ui {
@@ -28,10 +29,11 @@ PanelFrame BuildPanelFrame(Node* parent, std::string name, Vec2 size, Vec2 posit
         AddFrame(frame.content, "titleBar", look::kTitleBar, {size.x * 0.7f, 86}, {0, size.y / 2});
     frame.titleText = AddText(ribbon->node(), "titleText", look::kTitleSize,
                               {size.x * 0.7f - 60, 76}, {0, 4}, look::kLight);
+    FitToBox(frame.titleText, 24);
   }
   if (options.closeButton) {
     frame.closeBT = AddButton(frame.content, "closeBT", look::kClose, {80, 80},
-                              {size.x / 2 - 22, size.y / 2 - 22});
+                              {size.x / 2 - 36, size.y / 2 - 36});
   }
   return frame;
 }

@@ -12,6 +12,7 @@
 #include "sdk/zyl_string.h"
 #include "ui/framework/global_ui.h"
 #include "ui/framework/help_info_ui.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/view_builder.h"
 
 FARM_GLOBAL_UI_PANEL(titleUI, TitleUI, ui::BuildTitleUITemplate)
@@ -46,6 +47,7 @@ sdk::ZylButton* AddCounter(Node* grid, const char* name, const char* icon, const
   AddImage(button->node(), "icon", icon, {64, 64}, {-kCounterSize.x / 2 + 34, 0});
   *text = AddText(button->node(), textName, look::kBodySize, {kCounterSize.x - 84, 60}, {28, 0},
                   look::kLight, platform::Text::Align::MiddleLeft);
+  FitToBox(*text, 18);
   return button;
 }
 

@@ -11,6 +11,7 @@
 #include "protocol/enum.pb.h"
 #include "protocol/player_db_data.pb.h"
 #include "sdk/zyl_math.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/text_bt.h"
 #include "ui/widgets/view_builder.h"
 
@@ -55,6 +56,7 @@ void ItemUI::BuildItemUI(protocol::ResourceType rt, int64_t count, bool /*shop*/
   }
   if (bgImage != nullptr) {
     bgImage->SetSprite(Cached("Prefabs/Sprite/Bg" + name));
+    bgImage->SetColor({1, 1, 1, 1});  // a reused view may have been tinted
   }
 }
 
@@ -124,9 +126,10 @@ ItemUI* AddItemUI(Node* parent, const char* name) {
   auto* item = frame->node()->AddComponent<ItemUI>();
   item->frameImage = frame;
   item->bgImage = AddImage(frame->node(), "bgImage", "", {104, 104});
-  item->iconImage = AddImage(frame->node(), "iconImage", "", {80, 80}, {0, 8});
+  item->iconImage = AddImage(frame->node(), "iconImage", "", {76, 76}, {0, 12});
   item->countText =
-      AddText(frame->node(), "countText", look::kSmallSize, {116, 34}, {0, -40}, look::kInk);
+      AddText(frame->node(), "countText", look::kSmallSize, {112, 46}, {0, -36}, look::kInk);
+  FitToBox(item->countText, 14);
   return item;
 }
 

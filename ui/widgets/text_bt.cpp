@@ -9,6 +9,7 @@
 #include "protocol/enum.pb.h"
 #include "sdk/zyl_button.h"
 #include "sdk/zyl_math.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/view_builder.h"
 
 namespace ui {
@@ -49,11 +50,14 @@ T* BuildButton(Node* parent, std::string name, const char* spritePath, Vec2 size
   bt->text->SetFontSize(look::kButtonSize);
   bt->text->SetColor(look::kLight);
   bt->text->SetRaycastTarget(false);
+  FitToBox(bt->text, 18);
   platform::Image* dot =
       AddImage(root, "tipObj", look::kRedDot, {30, 30}, {size.x / 2 - 10, size.y / 2 - 10});
   dot->node()->SetActive(false);
   bt->tipObj = dot->node();
-  platform::Image* lock = AddImage(root, "lockObj", look::kLock, {44, 44}, {-size.x / 2 + 6, 0});
+  // The lock sits on the upper-left corner, clear of the label.
+  platform::Image* lock =
+      AddImage(root, "lockObj", look::kLock, {40, 40}, {-size.x / 2 + 12, size.y / 2 - 14});
   lock->node()->SetActive(false);
   bt->lockObj = lock->node();
   return bt;
@@ -183,11 +187,16 @@ TextAdBT* AddTextAdBT(Node* parent, std::string name, float width, float height)
 
 TextCostBT* AddTextCostBT(Node* parent, std::string name, float width, float height) {
   auto* bt = BuildButton<TextCostBT>(parent, std::move(name), look::kButtonGreen, {width, height});
-  // The label takes the left half, the price the right half.
-  bt->text->node()->Stretch({12, 6}, {-width / 2, -6});
-  bt->iconImage = AddImage(bt->node(), "iconImage", "", {46, 46}, {width * 0.1f, 0});
-  bt->countText = AddText(bt->node(), "countText", look::kButtonSize, {width * 0.35f, height - 12},
-                          {width * 0.32f, 0}, look::kLight, platform::Text::Align::MiddleLeft);
+  // The label takes the left half, the price (icon, then amount) the right half.
+  bt->text->node()->Stretch({12, 6}, {-width / 2 - 4, -6});
+  constexpr float kIcon = 40;
+  bt->iconImage = AddImage(bt->node(), "iconImage", "", {kIcon, kIcon}, {kIcon / 2 + 4, 0});
+  const float countLeft = kIcon + 8;
+  const float countRight = width / 2 - 10;
+  bt->countText =
+      AddText(bt->node(), "countText", look::kButtonSize, {countRight - countLeft, height - 12},
+              {(countLeft + countRight) / 2, 0}, look::kLight, platform::Text::Align::MiddleLeft);
+  FitToBox(bt->countText, 16);
   return bt;
 }
 

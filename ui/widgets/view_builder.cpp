@@ -49,9 +49,34 @@ platform::Image* AddImage(Node* parent, std::string name, std::string_view sprit
   return image;
 }
 
+platform::Image::Borders FrameBorders(std::string_view spritePath) {
+  // The corners of each frame picture of the generator (frame_art.cpp), in its pixels.
+  struct Entry {
+    const char* path;
+    platform::Image::Borders borders;
+  };
+  static const Entry kFrames[] = {
+      {look::kPanel, {40, 40, 40, 40}},        {look::kPanelInner, {24, 24, 24, 24}},
+      {look::kTitleBar, {48, 0, 48, 0}},       {look::kButtonGreen, {34, 24, 34, 20}},
+      {look::kButtonOrange, {34, 24, 34, 20}}, {look::kButtonBlue, {34, 24, 34, 20}},
+      {look::kButtonGray, {34, 24, 34, 20}},   {look::kDialog, {34, 34, 34, 34}},
+      {look::kItemFrame, {26, 26, 26, 26}},    {look::kInputBox, {22, 22, 22, 22}},
+      {look::kCounter, {36, 0, 36, 0}},        {look::kToast, {24, 24, 24, 24}},
+      {look::kProgressBg, {16, 0, 16, 0}},     {look::kProgressFill, {16, 0, 16, 0}},
+  };
+  for (const Entry& e : kFrames) {
+    if (spritePath == e.path) {
+      return e.borders;
+    }
+  }
+  return {};
+}
+
 platform::Image* AddFrame(Node* parent, std::string name, std::string_view spritePath, Vec2 size,
                           Vec2 position) {
-  return AddImage(parent, std::move(name), spritePath, size, position);
+  platform::Image* image = AddImage(parent, std::move(name), spritePath, size, position);
+  image->SetBorders(FrameBorders(spritePath));
+  return image;
 }
 
 platform::Image* AddColor(Node* parent, std::string name, platform::Color color, Vec2 size,

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "platform/screen/geometry.h"
+#include "platform/screen/image.h"
 #include "platform/screen/node.h"
 #include "platform/screen/text.h"
 #include "platform/screen/ui_templates.h"
 
 namespace platform {
-class Image;
 class Sprite;
 }  // namespace platform
 
@@ -80,7 +80,9 @@ platform::Node* AddStretched(platform::Node* parent, std::string name,
 // A picture; size {0, 0} takes the picture's own size.
 platform::Image* AddImage(platform::Node* parent, std::string name, std::string_view spritePath,
                           platform::Vec2 size = {}, platform::Vec2 position = {});
-// A frame or button picture that keeps its corners when sized.
+// The nine-slice borders of one of the frame pictures above (none for other pictures).
+platform::Image::Borders FrameBorders(std::string_view spritePath);
+// A frame or button picture that keeps its corners at any size (nine-slice).
 platform::Image* AddFrame(platform::Node* parent, std::string name, std::string_view spritePath,
                           platform::Vec2 size, platform::Vec2 position = {});
 // A plain coloured rectangle.
