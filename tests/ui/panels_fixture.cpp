@@ -1,6 +1,7 @@
 #include "tests/ui/panels_fixture.h"
 
 #include "backend/api/api.h"
+#include "game/resources/global_resources.h"
 #include "platform/screen/text.h"
 #include "ui/framework/global_loading.h"
 #include "ui/framework/global_tips.h"
@@ -22,6 +23,10 @@ void PanelsFixture::TearDown() {
 
 void PanelsFixture::StartPanels(const protocol::Player& player) {
   StartWith(player);
+  // The common pictures and materials, as the start-up preloads them for the game constants.
+  for (const std::string& path : game::GlobalResources::PreloadPaths()) {
+    game::GlobalResources::addRequestForKey(path);
+  }
   ASSERT_NE(ui::GlobalUI::CreateGlobalUI(holder_->canvas()), nullptr);
   Frames(2);
 }

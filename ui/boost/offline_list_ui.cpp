@@ -1,6 +1,7 @@
 #include "ui/boost/offline_list_ui.h"
 
 #include <limits>
+#include <string>
 
 #include "backend/api/config.h"
 #include "backend/api/number_cast.h"
@@ -103,6 +104,7 @@ void OfflineListUI::BuildTableViewCell(Node* cell, int index) {
     return;
   }
   const OfflineListData& row = dataList[static_cast<size_t>(index)];
+  cell->SetName("OfflineListCell" + std::to_string(row.fruitType));
   view->BuildOfflineListCell(row.fruitType, row.count, row.gold);
 }
 

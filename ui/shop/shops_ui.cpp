@@ -1,5 +1,7 @@
 #include "ui/shop/shops_ui.h"
 
+#include <string>
+
 #include "backend/api/server_time.h"
 #include "game/request/global_request.h"
 #include "game/state/global_data.h"
@@ -125,6 +127,8 @@ void ShopsUI::BuildTableViewCell(Node* cell, int index) {
   if (offers == nullptr || view == nullptr || index < 0 || index >= offers->size()) {
     return;
   }
+  // Named by its place, so that scripts and tree dumps can tell the offers apart.
+  cell->SetName("ShopCell" + std::to_string(index));
   view->BuildShopCell(offers->Get(index), [this, index] { Buy(index); });
 }
 
