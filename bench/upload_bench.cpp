@@ -29,6 +29,7 @@ void BM_UploadTenThousand(benchmark::State& state) {
   standin::ServersApp::Options options;
   options.dataDir = serverDir;
   options.port = 0;
+  options.clock = [] { return int64_t{1'800'000'000'000}; };  // the operations' own epoch
   std::string error;
   if (!servers.Start(options, &error)) {
     state.SkipWithError(error.c_str());
@@ -36,7 +37,7 @@ void BM_UploadTenThousand(benchmark::State& state) {
   }
   road_bench::Client client(std::filesystem::temp_directory_path());
   std::atomic<int> batches{0};
-  servers.Game().SetObserver([&batches](const httplib::Request&) { ++batches; });
+  servers.Game().SetObserver([&batches](const standin::HttpRequest&) { ++batches; });
   int64_t drained = 0;
   for (auto _ : state) {
     state.PauseTiming();

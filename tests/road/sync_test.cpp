@@ -27,11 +27,11 @@ class SyncTest : public RoadFixture {
   void SetUp() override {
     RoadFixture::SetUp();
     StartServers();
-    servers_.Game().SetObserver([this](const httplib::Request& req) {
+    servers_.Game().SetObserver([this](const standin::HttpRequest& req) {
       Seen seen;
-      seen.authorization = req.get_header_value("Authorization");
-      seen.uid = req.get_header_value("Uid");
-      seen.cv = req.get_header_value("CV");
+      seen.authorization = req.Header("Authorization");
+      seen.uid = req.Header("Uid");
+      seen.cv = req.Header("CV");
       seen.batch.ParseFromString(req.body);
       std::lock_guard lock(seenMutex_);
       seen_.push_back(std::move(seen));
