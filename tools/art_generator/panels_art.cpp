@@ -84,7 +84,7 @@ void MakeFrames() {
 
   // What covers a locked upgrade's button.
   Canvas cover(160, 100);
-  cover.RoundRect(0, 0, 160, 100, 28, {0.24f, 0.15f, 0.1f, 0.82f});
+  cover.RoundRect(0, 0, 160, 100, 28, {0.24f, 0.15f, 0.1f, 0.9f});
   cover.RoundRect(4, 4, 152, 30, 14, {1, 1, 1, 0.08f});
   Save(cover, "lockCover");
 

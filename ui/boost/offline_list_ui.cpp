@@ -7,6 +7,7 @@
 #include "backend/api/number_cast.h"
 #include "game/state/global_data.h"
 #include "platform/core/engine_log.h"
+#include "platform/screen/image.h"
 #include "platform/screen/node.h"
 #include "platform/screen/text.h"
 #include "platform/screen/ui_templates.h"
@@ -120,6 +121,10 @@ Node* BuildOfflineListUITemplate(Node* parent) {
   Node* total = platform::UiTemplates::Instantiate(kOfflineListCellTemplate, body);
   total->SetName("totalCell");
   total->SetAnchoredPosition({0, -290});
+  // The total stands apart from the rows in its own colour.
+  if (auto* bg = total->GetComponent<platform::Image>()) {
+    bg->SetSprite(SpriteAt(panel_look::kRowGold));
+  }
   panel->totalCell = total->GetComponent<OfflineListCell>();
   panel->readBT = AddTextBT(body, "readBT", look::kButtonGreen, 300, 96);
   panel->readBT->node()->SetAnchoredPosition({0, -400});

@@ -157,18 +157,18 @@ void RegisterShopCellTemplate() {
         panel_look::AddPanelFrame(parent, "ShopCell", panel_look::kCard, kShopCellSize);
     Node* root = card->node();
     auto* cell = root->AddComponent<ShopCell>();
-    cell->titleText = AddText(root, "titleText", look::kBodySize, {186, 44}, {0, 112});
+    cell->titleText = AddText(root, "titleText", look::kBodySize, {186, 54}, {0, 119});
     FitToBox(cell->titleText, 18);
     cell->itemUI = AddItemUI(root, "itemUI");
-    cell->itemUI->node()->SetAnchoredPosition({0, 30});
+    cell->itemUI->node()->SetAnchoredPosition({0, 36});
     platform::Image* pill =
-        panel_look::AddPanelFrame(root, "limit", panel_look::kPill, {110, 40}, {0, -50});
+        panel_look::AddPanelFrame(root, "limit", panel_look::kPill, {110, 40}, {0, -44});
     cell->limitText = AddText(pill->node(), "limitText", look::kSmallSize, {100, 36});
-    cell->adBT = AddTextAdBT(root, "adBT", 186, 76);
-    cell->adBT->node()->SetAnchoredPosition({0, -104});
+    cell->adBT = AddTextAdBT(root, "adBT", 186, 72);
+    cell->adBT->node()->SetAnchoredPosition({0, -108});
     FitToBox(cell->adBT->text, 16);
-    cell->costBT = AddTextCostBT(root, "costBT", 186, 76);
-    cell->costBT->node()->SetAnchoredPosition({0, -104});
+    cell->costBT = AddTextCostBT(root, "costBT", 186, 72);
+    cell->costBT->node()->SetAnchoredPosition({0, -108});
     FitToBox(cell->costBT->text, 16);
     return root;
   });

@@ -158,13 +158,13 @@ void ShopsUI::Buy(int index) {
 
 Node* BuildShopsUITemplate(Node* parent) {
   RegisterShopCellTemplate();
-  PanelFrame frame = BuildPanelFrame(parent, "ShopsUI", {700, 1080}, {0, -40});
+  PanelFrame frame = BuildPanelFrame(parent, "ShopsUI", {700, 940}, {0, -40});
   auto* panel = AttachPanel<ShopsUI>(frame);
   panel->shopCell = kShopCellTemplate;
-  panel->tableview = AddTableView(frame.content, "tableview", {680, 1010}, {0, -15});
+  panel->tableview = AddTableView(frame.content, "tableview", {680, 870}, {0, -15});
   // The countdown stands in the list's top margin, above the offers.
   platform::Image* banner =
-      panel_look::AddPanelFrame(frame.content, "refresh", panel_look::kPill, {520, 64}, {0, 430});
+      panel_look::AddPanelFrame(frame.content, "refresh", panel_look::kPill, {520, 64}, {0, 360});
   AddImage(banner->node(), "clock", panel_look::kClock, {48, 48}, {-228, 0});
   panel->refreshText = AddText(banner->node(), "refreshText", look::kBodySize, {400, 56}, {20, 0});
   FitToBox(panel->refreshText, 18);
