@@ -1,6 +1,6 @@
-// The SDK's login as the game's start-up will run it, in a program of its own for end-to-end
-// tests: the start scene with the SDK set up the way the settings component does it, then
-// ZylSDK.BuildSDK showing the login panels, played headless by an input script.
+// The SDK's login as the game's start-up runs it, in a program of its own for end-to-end tests:
+// the SDK set up the way the settings component does it, then ZylSDK.BuildSDK showing the login
+// panels, played headless by an input script.
 //
 //   sdk-login-driver --data DIR --servers URL --servers-data DIR --input FILE
 //                    [--type PATH=TEXT]... [--frames N] [--frame-ms MS]
@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "game/command_line.h"
-#include "game/start_scene.h"
 #include "platform/core/application.h"
 #include "platform/core/files.h"
 #include "platform/core/host_plugins.h"
@@ -268,7 +267,6 @@ int main(int argc, char** argv) {
     stage->ScheduleTreeDump(dump.frame, dump.path);
   }
 
-  game::ShowStartScene(stage->canvas());
   app.AddPersistent(std::make_shared<sdk::SdkFrameDriver>());
   app.AddPersistent(std::make_shared<Typist>(stage.get(), &driver));
   auto toasts = std::make_shared<ToastWatch>();

@@ -6,6 +6,19 @@
 #include "tests/support/free_port.h"
 
 namespace testing_support {
+namespace {
+
+constexpr const char* kBundleId = "com.sorrelgrove.farm";
+constexpr const char* kDefaultChannel = "Android_Google";
+
+void WriteReviewConfig(const std::filesystem::path& dataDir, const std::string& channel,
+                       const std::string& json) {
+  const auto folder = dataDir / "config" / kBundleId / channel;
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "review.json") << json;
+}
+
+}  // namespace
 
 std::string FarmProgram() {
   return FARM_PROGRAM;
@@ -20,6 +33,9 @@ std::unique_ptr<FarmServers> FarmServers::Start(const std::filesystem::path& dat
   // The game server takes the port after the chosen one, which another test may hold: a start
   // that fails is tried again on another port.
   constexpr int kAttempts = 5;
+  if (!std::filesystem::exists(dataDir / "config" / kBundleId / kDefaultChannel)) {
+    WriteReviewConfig(dataDir, kDefaultChannel, R"({"version": ""})");
+  }
   std::string outputs;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const int port = FreeLoopbackPort();
@@ -44,6 +60,10 @@ std::unique_ptr<FarmServers> FarmServers::Start(const std::filesystem::path& dat
 }
 
 FarmServers::~FarmServers() = default;
+
+void FarmServers::PublishReviewConfig(const std::string& channel, const std::string& json) const {
+  WriteReviewConfig(dataDir_, channel, json);
+}
 
 std::string FarmServers::url() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/";

@@ -17,6 +17,7 @@
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sdk_art.h"
 #include "tools/art_generator/sounds.h"
+#include "tools/art_generator/title_art.h"
 
 namespace {
 
@@ -449,6 +450,7 @@ int main(int argc, char** argv) {
   failures += art::MakeFrameArt(root);
   failures += art::MakeSdkArt(root);
   failures += art::MakeHomeArt(root);
+  failures += art::MakeTitleArt(root);
   failures += art::MakePanelsArt(root);
   IMG_Quit();
   SDL_Quit();
