@@ -9,13 +9,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 data="${FARM_RUN_DIR:-$root/build/run}"
 port="${FARM_PORT:-20001}"
 mkdir -p "$data/servers" "$data/game"
-# The configuration host serves each channel's review configuration; a local run has no version
-# under review.
-for channel in Unknown IOS Android Android_Google Android_TapTap Android_HYKB Android_4399 \
-  Android_Installr Android_MMY; do
-  review="$data/servers/config/com.sorrelgrove.farm/$channel/review.json"
-  [ -f "$review" ] || { mkdir -p "$(dirname "$review")" && echo '{"version": ""}' >"$review"; }
-done
 
 ready="$data/servers.out"
 "$root/build/standin/servers/farm-servers" --data "$data/servers" --port "$port" >"$ready" &

@@ -9,7 +9,6 @@ namespace testing_support {
 namespace {
 
 constexpr const char* kBundleId = "com.sorrelgrove.farm";
-constexpr const char* kDefaultChannel = "Android_Google";
 
 void WriteReviewConfig(const std::filesystem::path& dataDir, const std::string& channel,
                        const std::string& json) {
@@ -33,9 +32,6 @@ std::unique_ptr<FarmServers> FarmServers::Start(const std::filesystem::path& dat
   // The game server takes the port after the chosen one, which another test may hold: a start
   // that fails is tried again on another port.
   constexpr int kAttempts = 5;
-  if (!std::filesystem::exists(dataDir / "config" / kBundleId / kDefaultChannel)) {
-    WriteReviewConfig(dataDir, kDefaultChannel, R"({"version": ""})");
-  }
   std::string outputs;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const int port = FreeLoopbackPort();

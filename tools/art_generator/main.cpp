@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/art_generator/beach_art.h"
 #include "tools/art_generator/frame_art.h"
 #include "tools/art_generator/home_art.h"
 #include "tools/art_generator/panels_art.h"
@@ -451,6 +452,7 @@ int main(int argc, char** argv) {
   failures += art::MakeSdkArt(root);
   failures += art::MakeHomeArt(root);
   failures += art::MakeTitleArt(root);
+  failures += art::MakeBeachArt(root);
   failures += art::MakePanelsArt(root);
   IMG_Quit();
   SDL_Quit();
