@@ -14,6 +14,7 @@ void RegisterServicesRoutes(HttpRouter& server, ServicesStore& store,
   const std::string api = "/api/" + options.moduleShort;
   RegisterAccountRoutes(server, store, api, options);
   RegisterFeatureRoutes(server, store, api, options);
+  RegisterRecordRoutes(server, store, api);
 }
 
 void RegisterConfigHostRoutes(HttpRouter& server, const std::string& dataDir) {

@@ -17,6 +17,7 @@
 #include "tools/art_generator/panels_art.h"
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sdk_art.h"
+#include "tools/art_generator/sdk_rest_art.h"
 #include "tools/art_generator/sounds.h"
 #include "tools/art_generator/title_art.h"
 
@@ -450,6 +451,7 @@ int main(int argc, char** argv) {
   MakeSounds();
   failures += art::MakeFrameArt(root);
   failures += art::MakeSdkArt(root);
+  failures += art::MakeSdkRestArt(root);
   failures += art::MakeHomeArt(root);
   failures += art::MakeTitleArt(root);
   failures += art::MakeBeachArt(root);
