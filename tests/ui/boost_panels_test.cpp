@@ -16,10 +16,12 @@
 #include "sdk/zyl_string.h"
 #include "tests/gamestate/player_builders.h"
 #include "tests/ui/panels_fixture.h"
+#include "ui/boost/boost_entries.h"
 #include "ui/boost/fast_ui.h"
 #include "ui/boost/offline_list_cell.h"
 #include "ui/boost/offline_list_ui.h"
 #include "ui/framework/global_ui.h"
+#include "ui/home/home_entries.h"
 #include "ui/widgets/text_bt.h"
 
 namespace ui {
@@ -67,6 +69,19 @@ class BoostTest : public ui_test::PanelsFixture {
   }
   int started_ = 0;
 };
+
+TEST_F(BoostTest, TheHomeScreensEntriesOpenFastTimeAndTheReport) {
+  Player player;
+  game_test::Plant(player, 1, 2, kNow);
+  StartPanels(player);
+  InstallBoostEntries();
+  HomeEntries::Get().openFast([] {});
+  EXPECT_TRUE(Shown(GlobalUI::fastUI()->node()));
+  HomeEntries::Get().openOfflineList({{1, 3}});
+  EXPECT_TRUE(Shown(GlobalUI::offlineListUI()->node()));
+  EXPECT_EQ(GlobalUI::offlineListUI()->dataList.size(), 1u);
+  HomeEntries::Get() = {};
+}
 
 TEST_F(BoostTest, FastTimeWaitsUnderTheOverlayUntilTheSyncDataAreIn) {
   StartPanels(Counted(0, 0));

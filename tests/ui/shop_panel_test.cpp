@@ -18,9 +18,13 @@
 #include "sdk/zyl_string.h"
 #include "tests/gamestate/player_builders.h"
 #include "tests/ui/panels_fixture.h"
+#include "ui/framework/global_loading.h"
 #include "ui/framework/global_ui.h"
 #include "ui/framework/reward_ui.h"
+#include "ui/framework/title_ui.h"
+#include "ui/home/home_entries.h"
 #include "ui/shop/shop_cell.h"
+#include "ui/shop/shop_entries.h"
 #include "ui/shop/shops_ui.h"
 #include "ui/widgets/item_ui.h"
 #include "ui/widgets/text_bt.h"
@@ -71,6 +75,20 @@ class ShopTest : public ui_test::PanelsFixture {
                                      : cell->costBT->button->isChange();
   }
 };
+
+TEST_F(ShopTest, TheHomeScreensButtonAndTheResourceBarsCountersOpenTheShop) {
+  StartPanels(Player());
+  InstallShopEntries();
+  HomeEntries::Get().openShops();
+  EXPECT_TRUE(Shown(GlobalUI::shopsUI()->node()));
+  // Without the store data the shop waits under the overlay; here it gives up waiting.
+  GlobalLoading::LoadingHide(ShopsUI::kRefreshLabel);
+  GlobalUI::shopsUI()->HideUI();
+  TapOn(GlobalUI::titleUI()->diamondBT->node());
+  EXPECT_TRUE(Shown(GlobalUI::shopsUI()->node()));
+  HomeEntries::Get() = {};
+  TitleUI::SetShopOpener({});
+}
 
 TEST_F(ShopTest, WaitsUnderTheOverlayUntilTheStoreDataAreIn) {
   StartPanels(Player());
