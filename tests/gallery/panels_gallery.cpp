@@ -21,6 +21,7 @@
 #include "tests/gamestate/player_builders.h"
 #include "tests/support/loopback_server.h"
 #include "tests/ui/home_scene.h"
+#include "ui/boost/activity_ui.h"
 #include "ui/boost/fast_ui.h"
 #include "ui/boost/offline_list_ui.h"
 #include "ui/framework/global_ui.h"
@@ -180,6 +181,14 @@ TEST_P(Gallery, PanelsFastTime) {
   ASSERT_TRUE(scene.Answer([](auto done) { GlobalRequest::RequestRefreshTime(done); }));
   ui::GlobalUI::fastUI()->BuildFastUI([] {});
   Shoot("panels_fast", kShot);
+}
+
+TEST_P(Gallery, PanelsActivity) {
+  PanelsScene scene(app(), canvas(), MidGame());
+  ASSERT_TRUE(scene.ok());
+  ASSERT_TRUE(scene.Answer([](auto done) { GlobalRequest::RequestRefreshTime(done); }));
+  ui::GlobalUI::activityUI()->BuildActivityUI({kNow / 1000 - 3'600, kNow / 1000 + 86'400, 1001});
+  Shoot("panels_activity", kShot);
 }
 
 TEST_P(Gallery, PanelsOfflineReport) {

@@ -1,11 +1,13 @@
-// Fast time and the offline-income report over the real back end and rule scripts: waiting for
-// the sync data, the uses left, starting as a free use or through the reward button, the
-// refusals, one start per tap while it waits, the countdown; the report's order, gold and total.
+// Fast time, the activity and the offline-income report over the real back end and rule
+// scripts: waiting for the sync data, the uses left, starting as a free use, through the reward
+// button or (the activity) for diamonds, the refusals, one start per tap while it waits, the
+// countdown; the report's order, gold and total.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/request/global_request.h"
 #include "game/state/global_data.h"
@@ -16,6 +18,7 @@
 #include "sdk/zyl_string.h"
 #include "tests/gamestate/player_builders.h"
 #include "tests/ui/panels_fixture.h"
+#include "ui/boost/activity_ui.h"
 #include "ui/boost/boost_entries.h"
 #include "ui/boost/fast_ui.h"
 #include "ui/boost/offline_list_cell.h"
@@ -32,6 +35,8 @@ using platform::Node;
 using protocol::Player;
 
 constexpr int32_t kFastTime = 14;
+constexpr int32_t kStartSow = 23;
+constexpr int32_t kActivityFruit = 1001;
 
 class BoostTest : public ui_test::PanelsFixture {
  protected:
@@ -80,6 +85,9 @@ TEST_F(BoostTest, TheHomeScreensEntriesOpenFastTimeAndTheReport) {
   HomeEntries::Get().openOfflineList({{1, 3}});
   EXPECT_TRUE(Shown(GlobalUI::offlineListUI()->node()));
   EXPECT_EQ(GlobalUI::offlineListUI()->dataList.size(), 1u);
+  HomeEntries::Get().openActivity({kNow / 1000 - 60, kNow / 1000 + 3'600, kActivityFruit});
+  EXPECT_TRUE(Shown(GlobalUI::activityUI()->node()));
+  EXPECT_EQ(GlobalUI::activityUI()->activity.type, kActivityFruit);
   HomeEntries::Get() = {};
 }
 
@@ -170,6 +178,98 @@ TEST_F(BoostTest, TheFastTimeCountdownIsWrittenOnceASecond) {
   EXPECT_EQ(ui_test::TextOf(fast->refreshText->node()), first);
   Frames(40);
   EXPECT_NE(ui_test::TextOf(fast->refreshText->node()), first);
+}
+
+// The activity's puzzle, paid by a free use, the reward button or diamonds; the puzzles it
+// opened, by fruit type and sequence length.
+class ActivityTest : public BoostTest {
+ protected:
+  static Player WithUses(int32_t freeUsed, int32_t adsUsed, int64_t diamonds) {
+    Player player = Counted(0, 0);
+    player.set_diamond(diamonds);
+    protocol::ActivityTimes& times = (*player.mutable_activities_times())[kActivityFruit];
+    times.set_free(freeUsed);
+    times.set_ads(adsUsed);
+    return player;
+  }
+  ActivityUI* OpenActivity(const Player& player) {
+    StartPanels(player);
+    ActivityUI::SetPuzzleStarter(
+        [this](int32_t fruitType, std::vector<uint64_t> sequence, const auto&) {
+          opened_.push_back({fruitType, sequence.size()});
+        });
+    FetchSync(GlobalUI::fastUI());
+    ActivityUI* panel = GlobalUI::activityUI();
+    panel->BuildActivityUI({kNow / 1000 - 60, kNow / 1000 + 3'600, kActivityFruit});
+    Frames(2);
+    return panel;
+  }
+  void TearDown() override {
+    ActivityUI::SetPuzzleStarter({});
+    BoostTest::TearDown();
+  }
+  std::vector<std::pair<int32_t, size_t>> opened_;
+};
+
+struct ActivityCase {
+  const char* name;
+  int32_t freeUsed;
+  int32_t adsUsed;
+  int64_t diamonds;
+  int32_t pay;      // 0 the free button, 1 the reward button, 2 diamonds
+  int32_t refusal;  // 0: the puzzle opens
+  const char* freeAfter;
+  const char* adsAfter;
+  int64_t diamondsAfter;
+};
+
+void PrintTo(const ActivityCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ActivityStartTest : public ActivityTest,
+                          public ::testing::WithParamInterface<ActivityCase> {};
+
+TEST_P(ActivityStartTest, OpensThePuzzleOrShowsTheRefusal) {
+  const ActivityCase& c = GetParam();
+  ActivityUI* panel = OpenActivity(WithUses(c.freeUsed, c.adsUsed, c.diamonds));
+  EXPECT_EQ(ui_test::TextOf(panel->countFreeText->node()), std::to_string(1 - c.freeUsed) + "/1");
+  TextBT* const buttons[] = {panel->fastFreeBT, panel->fastAdBT, panel->diamondBT};
+  buttons[c.pay]->button->Click();
+  ASSERT_TRUE(Idle());
+  Frames(2);
+
+  EXPECT_EQ(Sent<protocol::StartSowReq>(kStartSow).size(), c.refusal == 0 ? 1u : 0u);
+  if (c.refusal == 0) {
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].first, kActivityFruit);
+    EXPECT_GT(opened_[0].second, 0u);
+  } else {
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(Toast(), sdk::ZylString::Translate("Error" + std::to_string(c.refusal)));
+  }
+  EXPECT_EQ(ui_test::TextOf(panel->countFreeText->node()), c.freeAfter);
+  EXPECT_EQ(ui_test::TextOf(panel->countAdText->node()), c.adsAfter);
+  EXPECT_EQ(GlobalData::userData().diamond(), c.diamondsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pay, ActivityStartTest,
+    ::testing::Values(ActivityCase{"free_use", 0, 0, 0, 0, 0, "0/1", "2/2", 0},
+                      ActivityCase{"reward_button", 1, 0, 0, 1, 0, "0/1", "1/2", 0},
+                      ActivityCase{"diamonds", 1, 2, 25, 2, 0, "0/1", "0/2", 5},
+                      ActivityCase{"free_use_spent", 1, 0, 0, 0, 2010, "0/1", "2/2", 0},
+                      ActivityCase{"too_few_diamonds", 1, 2, 19, 2, 2002, "0/1", "0/2", 19}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ActivityTest, APressWhileTheStartWaitsSendsNothingMore) {
+  ActivityUI* panel = OpenActivity(WithUses(0, 0, 40));
+  panel->fastFreeBT->button->Click();
+  panel->diamondBT->button->Click();
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Sent<protocol::StartSowReq>(kStartSow).size(), 1u);
+  EXPECT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(GlobalData::userData().diamond(), 40);
 }
 
 TEST_F(BoostTest, TheOfflineReportListsCommonTypesInOrderWithTheirGoldAndTotal) {

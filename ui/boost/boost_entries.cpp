@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "ui/boost/activity_ui.h"
 #include "ui/boost/fast_ui.h"
 #include "ui/boost/offline_list_ui.h"
 #include "ui/framework/global_ui.h"
@@ -16,6 +17,11 @@ void InstallBoostEntries() {
   entries.openFast = [](std::function<void()> onStarted) {
     if (FastUI* fast = GlobalUI::fastUI()) {
       fast->BuildFastUI(std::move(onStarted));
+    }
+  };
+  entries.openActivity = [](const ActivityData& activity) {
+    if (ActivityUI* panel = GlobalUI::activityUI()) {
+      panel->BuildActivityUI(activity);
     }
   };
   entries.openOfflineList = [](const std::map<int32_t, int64_t>& fruitsNum) {
