@@ -152,6 +152,13 @@ class LiveRun {
       return node != nullptr && node->contains("text") && (*node)["text"] == text;
     });
   }
+  // Waits until the newest dump shows a visible node at the path.
+  bool AwaitShown(const std::string& path) {
+    return Await([&] {
+      auto dump = NewestDump();
+      return dump && dump->IsVisible(path);
+    });
+  }
   // Waits until farm has written the text.
   bool AwaitOutput(const std::string& text) {
     return Await([&] { return output().find(text) != std::string::npos; });
@@ -241,6 +248,7 @@ TEST(PanelsEndToEnd, AShopOfferIsBoughtAndItsRewardShown) {
                            "5 tap @ShopCell1/adBT\n"
                            "await @RewardUI/content/itemParent 600\n");
   ASSERT_TRUE(run.ok());
+  EXPECT_TRUE(run.AwaitShown("RewardUI/content/itemParent")) << run.output();
   EXPECT_TRUE(run.AwaitText("ShopCell1/limit/limitText", "1/2")) << run.output();
   EXPECT_TRUE(run.AwaitOps(pid, protocol::BuyFromStore, 1)) << run.output();
   run.Stop();
@@ -270,6 +278,7 @@ TEST(PanelsEndToEnd, FastTimeIsUsedForFreeAndItsDailyMissionClaimed) {
                            "await @RewardUI/content/itemParent 600\n");
   ASSERT_TRUE(run.ok());
   EXPECT_TRUE(run.AwaitOps(pid, protocol::FastTime, 1)) << run.output();
+  EXPECT_TRUE(run.AwaitShown("RewardUI/content/itemParent")) << run.output();
   EXPECT_TRUE(run.AwaitOps(pid, protocol::GetMissionReward, 1)) << run.output();
   run.Stop();
 
