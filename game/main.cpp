@@ -28,7 +28,6 @@
 #include "sdk/zyl_screen.h"
 #include "sdk/zyl_server.h"
 #include "sdk/zyl_setting.h"
-#include "ui/map/map_ui.h"
 
 namespace {
 
@@ -160,9 +159,6 @@ int main(int argc, char** argv) {
   }
   app.AddPersistent(std::make_shared<sdk::SdkFrameDriver>());
 
-  // The panels beyond the start-up's chain join the game: each installs what opens it.
-  ui::MapUI::InstallEntries();
-
   // The start scene's settings object: the SDK's component with the game's delegate.
   sdk::ZylSetting setting;
   setting.zylSetting = std::make_shared<game::ZylSetting>();
@@ -171,13 +167,13 @@ int main(int argc, char** argv) {
 
   int code = 0;
   if (options.frames > 0) {
-    app.RunFrames(static_cast<int>(options.frames) - 1, options.frameMs / 1000);
-    // The last frame ends the run as a quit does, so that the game stops its threads (the
-    // operation upload among them) before the program's statics go.
+    app.RunFrames(static_cast<int>(options.frames), options.frameMs / 1000);
     if (!app.QuitRequested()) {
+      // A run that ends by its count quits as a closed window does: the quit reaches the
+      // behaviours in one more frame, and the back end stops its threads before the exit.
       app.Quit(0);
+      app.RunFrame(options.frameMs / 1000);
     }
-    app.RunFrame(options.frameMs / 1000);
   } else {
     code = app.Run();
   }
