@@ -31,6 +31,7 @@
 #include "sdk/zyl_sdk_http.h"
 #include "sdk/zyl_server.h"
 #include "sdk/zyl_translate.h"
+#include "ui/beach/beach_start.h"
 #include "ui/framework/global_tips.h"
 #include "ui/framework/global_ui.h"
 #include "ui/framework/input_ui.h"
@@ -391,6 +392,14 @@ void GameManager::NeedDownload() {
   ZylSDKHttp::isNetworkOk = true;
   ui::GlobalTips::addTip(ZylTranslate::Translate("NeedDownloadTip"), ZylTranslate::Translate("OK"),
                          nullptr, true);
+}
+
+void GameManager::StartBeachCombing(int32_t mapID) {
+  ui::BeachStart::StartBeachCombing(mapID);
+}
+
+bool GameManager::CheckEnergy() {
+  return ui::BeachStart::CheckEnergy();
 }
 
 }  // namespace game

@@ -45,6 +45,8 @@
 #include "tests/startup/startup_world.h"
 #include "tests/support/free_port.h"
 #include "tests/support/loopback_server.h"
+#include "ui/beach/beach_ui.h"
+#include "ui/beach/fish_book_ui.h"
 #include "ui/framework/global_tips.h"
 #include "ui/framework/global_ui.h"
 #include "ui/framework/input_ui.h"
@@ -195,6 +197,36 @@ TEST_F(OutsideServicesTest, AStartReachesThemTheShareCodeAndTheScriptsWords) {
   input->CheckInput();
   EXPECT_EQ(Toast(), Tr("kInputError"));
   EXPECT_TRUE(accepted.empty());
+}
+
+// The beach game is the game manager's, and dormant: the way to the home screen generates no
+// beach and builds none of its views; called, the game manager's generator and energy gate work.
+TEST_F(ChainTest, TheBeachIsTheGameManagersAndNothingOnTheWayHomeReachesIt) {
+  struct Restore {
+    ~Restore() {
+      GameManager::LayerCount = 2;
+      GameManager::fishDataList.clear();
+      GameManager::fishCount = GameManager::fishCountPicked = GameManager::mapID = 0;
+      GameManager::shovelCount = 0;
+    }
+  } restore;
+  GameManager::OnLoginFinished();
+  ASSERT_TRUE(RunUntil([&] { return HomeOpened(); }, 20)) << LogText();
+  EXPECT_TRUE(GameManager::fishDataList.empty());
+  EXPECT_EQ(GameManager::LayerCount, 2);
+  EXPECT_EQ(GameManager::shovelCount, 0);
+  platform::Node* canvas = stage_->canvas();
+  EXPECT_EQ(canvas->GetComponentInChildren<ui::BeachUI>(), nullptr);
+  EXPECT_EQ(canvas->GetComponentInChildren<ui::FishBookUI>(), nullptr);
+
+  EXPECT_EQ(GameManager::GridColor, (sdk::Color{253 / 255.0f, 247 / 255.0f, 185 / 255.0f, 1}));
+  ASSERT_TRUE(GameManager::BeachCombing(1));
+  EXPECT_EQ(GameManager::mapID, 1);
+  EXPECT_EQ(GameManager::LayerCount, 3);
+  EXPECT_EQ(GameManager::shovelCount, 5);
+  EXPECT_FALSE(GameManager::fishDataList.empty());
+  EXPECT_FALSE(GameManager::CheckEnergy()) << "no legacy record, no energy";
+  EXPECT_EQ(LastTip(), ZylTranslate::Translate("kEnergyTip", 5));
 }
 
 // A restart while the player load is out ends that chain: its answer opens nothing over the
