@@ -14,12 +14,35 @@ std::vector<Sprite*>& LiveSprites() {
   return *live;
 }
 
-SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
+SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, bool opaque) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
   if (texture != nullptr) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   }
   return texture;
+}
+
+// The longest run of rows whose every pixel is opaque.
+Sprite::Rows OpaqueRows(SDL_Surface* rgba) {
+  SDL_LockSurface(rgba);
+  Sprite::Rows best, run;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    bool opaque = true;
+    for (int x = 0; x < rgba->w && opaque; ++x) {
+      opaque = row[x * 4 + 3] == 255;  // RGBA32 is byte order R, G, B, A
+    }
+    if (!opaque) {
+      run = {y + 1, y + 1};
+      continue;
+    }
+    run.end = y + 1;
+    if (run.end - run.begin > best.end - best.begin) {
+      best = run;
+    }
+  }
+  SDL_UnlockSurface(rgba);
+  return best;
 }
 
 }  // namespace
@@ -47,7 +70,8 @@ std::shared_ptr<Sprite> Sprite::Solid(int width, int height, unsigned rgba) {
   return std::shared_ptr<Sprite>(new Sprite(s));
 }
 
-Sprite::Sprite(SDL_Surface* surface) : surface_(surface), width_(surface->w), height_(surface->h) {
+Sprite::Sprite(SDL_Surface* surface)
+    : surface_(surface), width_(surface->w), height_(surface->h), opaqueRows_(OpaqueRows(surface)) {
   LiveSprites().push_back(this);
 }
 
@@ -82,7 +106,7 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer, bool gray) {
   }
   if (!gray) {
     if (texture_ == nullptr) {
-      texture_ = Upload(renderer, surface_);
+      texture_ = Upload(renderer, surface_, opaque());
     }
     return texture_;
   }
@@ -101,7 +125,7 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer, bool gray) {
       }
     }
     SDL_UnlockSurface(g);
-    grayTexture_ = Upload(renderer, g);
+    grayTexture_ = Upload(renderer, g, opaque());
     SDL_FreeSurface(g);
   }
   return grayTexture_;

@@ -24,6 +24,16 @@ class Sprite {
   int width() const { return width_; }
   int height() const { return height_; }
   SDL_Surface* surface() const { return surface_; }
+  // Rows [begin, end) of the picture, top first.
+  struct Rows {
+    int begin = 0;
+    int end = 0;
+  };
+  // The longest run of rows without a clear or translucent pixel: copies of them need no
+  // blending, which the software renderer does several times slower.
+  Rows opaqueRows() const { return opaqueRows_; }
+  // Every pixel fully opaque: its textures copy without blending, unless a draw fades them.
+  bool opaque() const { return opaqueRows_.begin == 0 && opaqueRows_.end == height_; }
   // The resource path it was loaded from ("Prefabs/Sprite/tree1"); empty for a made picture.
   const std::string& sourcePath() const { return sourcePath_; }
   void SetSourcePath(std::string path) { sourcePath_ = std::move(path); }
@@ -40,6 +50,7 @@ class Sprite {
   std::string sourcePath_;
   int width_ = 0;
   int height_ = 0;
+  Rows opaqueRows_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_Texture* grayTexture_ = nullptr;
