@@ -1,8 +1,10 @@
 #include "platform/screen/sprite.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -45,18 +47,43 @@ Sprite::Rows OpaqueRows(SDL_Surface* rgba) {
   return best;
 }
 
-}  // namespace
-
-std::shared_ptr<Sprite> Sprite::FromSurface(SDL_Surface* surface) {
+SDL_Surface* ToRgba(SDL_Surface* surface) {
   if (surface == nullptr) {
     return nullptr;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(surface);
+  return rgba;
+}
+
+SDL_Surface* DecodeRgba(const std::string& encoded) {
+  return ToRgba(
+      IMG_Load_RW(SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size())), 1));
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::FromSurface(SDL_Surface* surface) {
+  SDL_Surface* rgba = ToRgba(surface);
   if (rgba == nullptr) {
     return nullptr;
   }
   return std::shared_ptr<Sprite>(new Sprite(rgba));
+}
+
+std::shared_ptr<Sprite> Sprite::FromEncoded(std::string encoded) {
+  if (encoded.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    SDL_SetError("picture too large");
+    return nullptr;
+  }
+  SDL_Surface* rgba = DecodeRgba(encoded);
+  if (rgba == nullptr) {
+    return nullptr;
+  }
+  std::shared_ptr<Sprite> sprite(new Sprite(rgba));
+  sprite->encoded_ = std::move(encoded);
+  sprite->DropDecoded();
+  return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::Solid(int width, int height, unsigned rgba) {
@@ -82,6 +109,20 @@ Sprite::~Sprite() {
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
+SDL_Surface* Sprite::surface() {
+  if (surface_ == nullptr && !encoded_.empty()) {
+    surface_ = DecodeRgba(encoded_);
+  }
+  return surface_;
+}
+
+void Sprite::DropDecoded() {
+  if (!encoded_.empty()) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
+}
+
 void Sprite::ReleaseTextures() {
   if (texture_ != nullptr) {
     SDL_DestroyTexture(texture_);
@@ -105,13 +146,15 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer, bool gray) {
     renderer_ = renderer;
   }
   if (!gray) {
-    if (texture_ == nullptr) {
+    if (texture_ == nullptr && surface() != nullptr) {
       texture_ = Upload(renderer, surface_, opaque());
+      DropDecoded();  // the texture holds the pixels now
     }
     return texture_;
   }
   if (grayTexture_ == nullptr) {
-    SDL_Surface* g = SDL_DuplicateSurface(surface_);
+    SDL_Surface* g = surface() != nullptr ? SDL_DuplicateSurface(surface_) : nullptr;
+    DropDecoded();
     if (g == nullptr) {
       return nullptr;
     }

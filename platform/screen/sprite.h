@@ -15,6 +15,11 @@ class Sprite {
  public:
   // Takes ownership of the surface (converted to RGBA); nullptr for a null surface.
   static std::shared_ptr<Sprite> FromSurface(SDL_Surface* surface);
+  // A picture file's bytes (PNG and the other formats SDL_image reads), decoded once to check
+  // them and learn the picture's size; nullptr (with SDL's error) when they do not decode. Only
+  // the bytes are kept: the pixels are decoded again when a texture is made and dropped once it
+  // holds them, so that pictures loaded but not shown cost their file's size.
+  static std::shared_ptr<Sprite> FromEncoded(std::string encoded);
   // A single-colour picture, e.g. for tests and the plain panels.
   static std::shared_ptr<Sprite> Solid(int width, int height, unsigned rgba);
   ~Sprite();
@@ -23,7 +28,8 @@ class Sprite {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  SDL_Surface* surface() const { return surface_; }
+  // The pixels, decoded again if they were dropped; nullptr if that fails.
+  SDL_Surface* surface();
   // Rows [begin, end) of the picture, top first.
   struct Rows {
     int begin = 0;
@@ -46,7 +52,9 @@ class Sprite {
 
  private:
   explicit Sprite(SDL_Surface* surface);
+  void DropDecoded();  // only where the bytes can give the pixels again
   SDL_Surface* surface_ = nullptr;
+  std::string encoded_;
   std::string sourcePath_;
   int width_ = 0;
   int height_ = 0;
