@@ -57,6 +57,8 @@ void BuildFonts() {
                                  s.extraRanges.Data);
   }
   io.Fonts->Build();
+  // The font files' bytes are only needed to build; a rebuild opens them again.
+  io.Fonts->ClearInputData();
   s.glyphsChanged = false;
 }
 
