@@ -13,6 +13,7 @@
 
 #include "tools/art_generator/frame_art.h"
 #include "tools/art_generator/home_art.h"
+#include "tools/art_generator/panels_b_art.h"
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sdk_art.h"
 #include "tools/art_generator/sounds.h"
@@ -448,6 +449,7 @@ int main(int argc, char** argv) {
   failures += art::MakeFrameArt(root);
   failures += art::MakeSdkArt(root);
   failures += art::MakeHomeArt(root);
+  failures += art::MakePanelsBArt(root);
   IMG_Quit();
   SDL_Quit();
   if (failures > 0) {
