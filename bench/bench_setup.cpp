@@ -1,8 +1,15 @@
 #include "bench/bench_setup.h"
 
+#include <sys/prctl.h>
 #include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
 
 #include "backend/api/consts.h"
 #include "backend/api/logic_initor.h"
@@ -14,6 +21,7 @@
 #include "platform/core/application.h"
 #include "platform/core/engine_log.h"
 #include "platform/core/files.h"
+#include "platform/core/preferences.h"
 #include "protocol/player_db_data.pb.h"
 
 namespace road_bench {
@@ -21,21 +29,49 @@ namespace {
 
 std::atomic<int64_t> deviceMs{1'800'000'000'000};
 
+// Between frames that found nothing to do. The timer slack is cut (once, for the main thread)
+// so that the sleep is this short and not the kernel's 50 us default on top.
+constexpr auto kIdleSleep = std::chrono::microseconds(20);
+
 }  // namespace
 
-Client::Client(const std::filesystem::path& base) {
-  folder_ = base / ("road-bench-" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder_);
-  std::filesystem::create_directories(folder_ / "lua");
+ScratchFolder::ScratchFolder(const std::string& name, const std::filesystem::path& base) {
+  std::string pattern = (base / (name + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot make a folder under " + base.string() + ": " +
+                             std::strerror(errno));
+  }
+  path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+bool SmokeRun(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--smoke") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+Client::Client(const std::filesystem::path& base) : folder_("road-bench-client", base) {
+  prctl(PR_SET_TIMERSLACK, 1UL);
+  std::filesystem::create_directories(Folder() / "lua");
   for (const auto& entry : std::filesystem::directory_iterator(
            std::filesystem::path(FARM_SOURCE_DIR) / "standin/rules")) {
     if (entry.path().extension() == ".lua") {
       std::filesystem::copy_file(entry.path(),
-                                 folder_ / "lua" / (entry.path().stem().string() + ".lua.out"));
+                                 Folder() / "lua" / (entry.path().stem().string() + ".lua.out"));
     }
   }
   platform::EngineLog::SetEnabled(false);
-  platform::Files::SetPersistentDataPath(folder_);
+  platform::Files::SetPersistentDataPath(Folder());
+  // The preference store follows the folder, and goes with it (below).
+  platform::Preferences::ResetShared();
   // Each read of the clock moves it 1000 s on, so every harvest finds ripe fruit.
   backend::ServerTime::SetDeviceClock([] { return deviceMs.fetch_add(1'000'000); });
   app_ = std::make_unique<platform::Application>([] { return int64_t{0}; });
@@ -43,7 +79,7 @@ Client::Client(const std::filesystem::path& base) {
   backend::ForegroundHandler::RegisterDefaultHandler([](int32_t, const std::string&) {});
   backend::Consts::InitUser(7, 4242, "bench-token", "debug");
   if (!backend::LogicInitor::Init()) {
-    std::abort();
+    throw std::runtime_error("the back end does not start");
   }
   backend::ServerTime::SetServerTime(deviceMs.load());
   protocol::Player player;
@@ -56,12 +92,12 @@ Client::Client(const std::filesystem::path& base) {
   backend::DataService::DB().UpdatePlayerAndClearOpLog(backend::Consts::Pid(),
                                                        player.SerializeAsString());
   backend::OpLogManager::SetOnOpLogNumChanged(
-      [this](backend::OpLogManager::OpLogNumChangeType type, int32_t) {
-        if (type == backend::OpLogManager::OpLogNumChangeType::Add) {
+      [this](backend::OpLogManager::OpLogNumChangeType, int32_t length) {
+        {
           std::lock_guard lock(mutex_);
-          ++queued_;
-          queuedEvent_.notify_one();
+          queueLength_ = length;
         }
+        queueEvent_.notify_all();
       });
   // The set-up's files go to disk now, not with the first measured commits.
   ::sync();
@@ -72,20 +108,22 @@ Client::~Client() {
   backend::LogicInitor::Destroy();
   app_.reset();
   backend::DataService::DB().Close();
-  std::filesystem::remove_all(folder_);
+  platform::Preferences::ResetShared();
 }
 
 void Client::RunUntil(const std::function<bool()>& done) {
-  while (!done()) {
+  for (;;) {
     app_->RunFrame(0.001);
+    if (done()) {
+      return;
+    }
+    std::this_thread::sleep_for(kIdleSleep);
   }
 }
 
-void Client::AwaitQueued() {
-  ++awaited_;
+bool Client::AwaitDrained(std::chrono::seconds limit) {
   std::unique_lock lock(mutex_);
-  queuedEvent_.wait_for(lock, std::chrono::seconds(1), [this] { return queued_ >= awaited_; });
-  awaited_ = queued_;
+  return queueEvent_.wait_for(lock, limit, [this] { return queueLength_ == 0; });
 }
 
 }  // namespace road_bench

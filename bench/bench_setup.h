@@ -13,27 +13,44 @@ class Application;
 
 namespace road_bench {
 
+// A fresh folder under base (the temporary folder unless given), removed with everything in it
+// when this goes, so that a run leaves nothing behind.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& name, const std::filesystem::path& base =
+                                                      std::filesystem::temp_directory_path());
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Whether the program was asked for its smoke form (--smoke): a very short run of each
+// benchmark, for CI, that checks they work, not what they measure.
+bool SmokeRun(int argc, char** argv);
+
 // A client data folder under base with the stand-in rules, a frame loop and a started back
 // end whose clock moves a little past every fruit's ripening at each read.
 class Client {
  public:
-  explicit Client(const std::filesystem::path& base);
+  explicit Client(const std::filesystem::path& base = std::filesystem::temp_directory_path());
   ~Client();
-  const std::filesystem::path& Folder() const { return folder_; }
-  // Runs frames until done holds.
+  const std::filesystem::path& Folder() const { return folder_.path(); }
+  // Runs frames until done holds, sleeping briefly between frames that found it false: the
+  // main thread does not spin beside the worker, and nothing of the wait lands on the worker.
   void RunUntil(const std::function<bool()>& done);
-  // Blocks, as an idle frame loop would, until the worker has queued one more entry for upload
-  // (or a second has passed): a main thread spinning meanwhile would slow the worker's disk
-  // calls on a virtual machine.
-  void AwaitQueued();
+  // Blocks until the upload queue is empty (or the time is up); false on the time-out.
+  bool AwaitDrained(std::chrono::seconds limit);
 
  private:
-  std::filesystem::path folder_;
+  ScratchFolder folder_;
   std::unique_ptr<platform::Application> app_;
   std::mutex mutex_;
-  std::condition_variable queuedEvent_;
-  int64_t queued_ = 0;  // guarded by mutex_
-  int64_t awaited_ = 0;
+  std::condition_variable queueEvent_;
+  int32_t queueLength_ = 0;  // guarded by mutex_
 };
 
 }  // namespace road_bench

@@ -1,14 +1,15 @@
 // The local request path (admission, rules, one SQLite transaction, queue) beside the bare
-// SQLite cost of the same transaction, and both again on a memory file system, where a commit
-// costs no disk flush and what is left is the work of the processor.
+// SQLite cost of the same transaction as the store makes it (write-ahead log, full sync), with
+// the rollback journal's bare cost printed beside it; and both again on a memory file system,
+// where a commit costs no disk flush and what is left is the work of the processor.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/http/op_log_manager.h"
@@ -38,7 +39,6 @@ class Harvester {
         failure = resp.Error.Msg.empty() ? "error" : resp.Error.Msg;
       }
     });
-    client_.AwaitQueued();
     client_.RunUntil([&] { return finished; });
     // Without a server nothing drains the upload queue, which refuses requests once full.
     if (++done_ % 1000 == 0) {
@@ -52,15 +52,21 @@ class Harvester {
   int64_t done_ = 0;
 };
 
+enum class Journal { WriteAhead, Rollback };
+
 // One player-row update and one entry insert in a transaction, as the store writes them, with
-// the statements prepared once as the store keeps them.
+// the statements prepared once as the store keeps them, full sync, in the given journal mode.
 class BareStore {
  public:
-  explicit BareStore(const std::filesystem::path& base)
-      : file_(base / ("road-bench-bare-" + std::to_string(getpid()))) {
-    std::filesystem::remove(file_);
+  BareStore(const std::filesystem::path& base, Journal journal)
+      : folder_("road-bench-bare", base), file_(folder_.path() / "bare.db") {
     sqlite3_open_v2(file_.c_str(), &db_,
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    sqlite3_exec(db_,
+                 journal == Journal::WriteAhead
+                     ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+                     : "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;",
+                 nullptr, nullptr, nullptr);
     sqlite3_exec(db_,
                  "CREATE TABLE Player (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Uid INTEGER "
                  "NOT NULL, Data BLOB, ForbiddenLoginTimes INTEGER, LastForbiddenLoginTime "
@@ -93,7 +99,6 @@ class BareStore {
       sqlite3_finalize(statement);
     }
     sqlite3_close(db_);
-    std::filesystem::remove(file_);
   }
   BareStore(const BareStore&) = delete;
   BareStore& operator=(const BareStore&) = delete;
@@ -121,6 +126,7 @@ class BareStore {
     return done;
   }
 
+  road_bench::ScratchFolder folder_;
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
@@ -131,14 +137,16 @@ class BareStore {
   int64_t seq_ = 0;
 };
 
-// The disk's flush time drifts by half over seconds, so the two are measured in alternating
+// The disk's flush time drifts by half over seconds, so the three are measured in alternating
 // blocks in the same run and each is timed over its own blocks.
 void BM_FullPathBesideBareTransaction(benchmark::State& state) {
   constexpr int kBlock = 25;
   const std::filesystem::path base = std::filesystem::temp_directory_path();
-  BareStore bare(base);
+  BareStore bare(base, Journal::WriteAhead);
+  BareStore rollback(base, Journal::Rollback);
   Harvester harvester(base);
   Clock::duration bareTime{};
+  Clock::duration rollbackTime{};
   Clock::duration fullTime{};
   int64_t operations = 0;
   for (auto _ : state) {
@@ -147,27 +155,34 @@ void BM_FullPathBesideBareTransaction(benchmark::State& state) {
     for (int i = 0; i < kBlock && failure.empty(); ++i) {
       failure = bare.Transact();
     }
-    const Clock::time_point middle = Clock::now();
+    const Clock::time_point afterBare = Clock::now();
     for (int i = 0; i < kBlock && failure.empty(); ++i) {
       failure = harvester.HarvestOnce();
     }
-    fullTime += Clock::now() - middle;
-    bareTime += middle - start;
+    const Clock::time_point afterFull = Clock::now();
+    for (int i = 0; i < kBlock && failure.empty(); ++i) {
+      failure = rollback.Transact();
+    }
+    rollbackTime += Clock::now() - afterFull;
+    fullTime += afterFull - afterBare;
+    bareTime += afterBare - start;
     operations += kBlock;
     if (!failure.empty()) {
       state.SkipWithError(failure.c_str());
       break;
     }
   }
-  const double bareSeconds = std::chrono::duration<double>(bareTime).count();
-  const double fullSeconds = std::chrono::duration<double>(fullTime).count();
-  state.counters["bare_ops_per_s"] = static_cast<double>(operations) / bareSeconds;
-  state.counters["full_ops_per_s"] = static_cast<double>(operations) / fullSeconds;
-  state.counters["ratio"] = bareSeconds / fullSeconds;
+  auto rate = [operations](Clock::duration time) {
+    return static_cast<double>(operations) / std::chrono::duration<double>(time).count();
+  };
+  state.counters["bare_ops_per_s"] = rate(bareTime);
+  state.counters["full_ops_per_s"] = rate(fullTime);
+  state.counters["rollback_bare_ops_per_s"] = rate(rollbackTime);
+  state.counters["ratio"] = rate(fullTime) / rate(bareTime);
 }
 
 void BM_BareTransactionNoDiskFlush(benchmark::State& state) {
-  BareStore bare("/dev/shm");
+  BareStore bare("/dev/shm", Journal::WriteAhead);
   for (auto _ : state) {
     if (std::string failure = bare.Transact(); !failure.empty()) {
       state.SkipWithError(failure.c_str());
@@ -186,11 +201,6 @@ void BM_HarvestFullPathNoDiskFlush(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_FullPathBesideBareTransaction)->UseRealTime()->MinTime(10.0);
-// The processor time counts every thread: the request's work is on the back end's worker.
-BENCHMARK(BM_BareTransactionNoDiskFlush)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
-BENCHMARK(BM_HarvestFullPathNoDiskFlush)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
-
 // Prints the figures in plain words after the runs.
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
@@ -198,12 +208,15 @@ class FigureReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const std::string& name = run.run_name.function_name;
-      char line[200];
+      char line[320];
       if (name == "BM_FullPathBesideBareTransaction") {
         std::snprintf(line, sizeof line,
-                      "bare transaction: %.0f ops/s; full path: %.0f ops/s; ratio %.2f\n",
+                      "bare transaction (write-ahead log, full sync): %.0f ops/s; full path: "
+                      "%.0f ops/s; ratio %.2f; bare transaction (rollback journal, full sync): "
+                      "%.0f ops/s\n",
                       run.counters.at("bare_ops_per_s").value,
-                      run.counters.at("full_ops_per_s").value, run.counters.at("ratio").value);
+                      run.counters.at("full_ops_per_s").value, run.counters.at("ratio").value,
+                      run.counters.at("rollback_bare_ops_per_s").value);
       } else {
         std::snprintf(line, sizeof line, "%s: %.1f us per operation, %.1f us of processor time\n",
                       name.c_str(), run.GetAdjustedRealTime() * 1e-3,
@@ -226,6 +239,22 @@ class FigureReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The smoke form runs each for a few hundredths of a second.
+  const bool smoke = road_bench::SmokeRun(argc, argv);
+  benchmark::RegisterBenchmark("BM_FullPathBesideBareTransaction", BM_FullPathBesideBareTransaction)
+      ->UseRealTime()
+      ->MinTime(smoke ? 0.01 : 10.0);
+  // The processor time counts every thread: the request's work is on the back end's worker.
+  using Function = void (*)(benchmark::State&);
+  const std::pair<const char*, Function> processorBound[] = {
+      {"BM_BareTransactionNoDiskFlush", BM_BareTransactionNoDiskFlush},
+      {"BM_HarvestFullPathNoDiskFlush", BM_HarvestFullPathNoDiskFlush}};
+  for (const auto& [name, function] : processorBound) {
+    benchmark::RegisterBenchmark(name, function)
+        ->UseRealTime()
+        ->MeasureProcessCPUTime()
+        ->MinTime(smoke ? 0.01 : 2.0);
+  }
   benchmark::Initialize(&argc, argv);
   FigureReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

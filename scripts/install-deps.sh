@@ -24,8 +24,8 @@ packages=(
   libimgui-dev
   # QR codes
   libqrencode-dev
-  # stand-in servers
-  libcpp-httplib-dev
+  # stand-in servers (Boost.Beast and Asio), HTTP clients and fakes of the tests
+  libboost-dev libcpp-httplib-dev
   # tests, benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts

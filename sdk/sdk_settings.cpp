@@ -160,10 +160,19 @@ bool SdkSettings::LoadFile(const std::filesystem::path& file, std::string* error
 bool SdkSettings::ApplyArgs(const std::vector<std::string>& args, std::vector<std::string>* rest,
                             std::string* error) {
   static const std::vector<std::string> kTakesValue = {
-      "--sdk-settings", "--servers",     "--server",  "--failover", "--download-host",
-      "--web-host",     "--config-host", "--channel", "--bundle-id"};
+      "--sdk-settings",  "--servers",  "--server",     "--failover",
+      "--download-host", "--web-host", "--config-host"};
+  // The host's own options; their values pass on with them, so that none is read as an option.
+  static const std::vector<std::string> kHostOptions = {"--channel", "--bundle-id"};
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (std::find(kHostOptions.begin(), kHostOptions.end(), arg) != kHostOptions.end()) {
+      rest->push_back(arg);
+      if (i + 1 < args.size()) {
+        rest->push_back(args[++i]);
+      }
+      continue;
+    }
     if (std::find(kTakesValue.begin(), kTakesValue.end(), arg) == kTakesValue.end()) {
       rest->push_back(arg);
       continue;
@@ -191,7 +200,7 @@ bool SdkSettings::ApplyArgs(const std::vector<std::string>& args, std::vector<st
       StoreUrl(downloadHost, "downloadHost", value);
     } else if (arg == "--web-host") {
       StoreUrl(webHost, "webHost", value);
-    } else {
+    } else if (arg == "--config-host") {
       StoreUrl(configHost, "configHost", value);
     }
   }

@@ -20,7 +20,8 @@ namespace sdk {
 //   --server ENV=URL        the base URL of an environment (a ZylEnum.ServerType name)
 //   --failover ENV=URL      its failover URL
 //   --download-host URL, --web-host URL, --config-host URL
-// (The channel string and the bundle identifier belong to the engine's host.)
+// (The channel string and the bundle identifier belong to the engine's host: --channel and
+// --bundle-id pass through to the rest with their values.)
 //
 // Every URL carries its scheme. Plain HTTP is accepted for loopback hosts only; anything else
 // must be HTTPS. A refused URL is dropped with an error, which leaves the environment without

@@ -1,6 +1,7 @@
 #include "sdk/zyl_sdk_http.h"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -255,15 +256,29 @@ void ZylSDKHttp::Step(double deltaSeconds) {
       ++it;
     }
   }
+  // A callback that throws ends its own task only: the others still get theirs (and their
+  // flips), and the first exception leaves the step afterwards, towards the engine's handler.
+  std::exception_ptr thrown;
+  auto guarded = [&thrown](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (...) {
+      if (!thrown) {
+        thrown = std::current_exception();
+      }
+    }
+  };
   for (auto& task : finished) {
     const HttpResult result = task->transfer->Result();
     task->transfer.reset();
     if (!result.failed) {
-      task->done(HttpCode::OK, {}, result.body);
+      guarded([&] { task->done(HttpCode::OK, {}, result.body); });
       continue;
     }
-    task->done(result.errorText.empty() ? HttpCode::TimeOut : HttpCode::Error, result.errorText,
-               {});
+    guarded([&] {
+      task->done(result.errorText.empty() ? HttpCode::TimeOut : HttpCode::Error, result.errorText,
+                 {});
+    });
     ExchangeHTTP();
   }
   std::vector<std::function<void()>> due;
@@ -278,7 +293,10 @@ void ZylSDKHttp::Step(double deltaSeconds) {
     }
   }
   for (auto& action : due) {
-    action();
+    guarded(action);
+  }
+  if (thrown) {
+    std::rethrow_exception(thrown);
   }
 }
 

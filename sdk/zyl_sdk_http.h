@@ -111,7 +111,8 @@ class ZylSDKHttp {
 
   // ---- 3. exchanges. Each callback runs exactly once, on the main thread, inside the Step that
   // sees the transfer finish. OK: the body parsed as JSON (null when it is not JSON; DELETE
-  // always null). Error: the transport's error text as a JSON string. TimeOut: null.
+  // always null). Error: the transport's error text as a JSON string. TimeOut (the time ran
+  // out): null.
   using Callback = std::function<void(HttpCode, const Json&)>;
   template <typename T>
   using TypedCallback =
@@ -132,7 +133,8 @@ class ZylSDKHttp {
   static void Post(const std::string& url, const Json& record, TypedCallback<T> callback);
 
   // Polls every exchange in flight and runs the delays that are due. The frame loop calls it
-  // once per frame with the frame's unscaled time.
+  // once per frame with the frame's unscaled time. A callback that throws does not keep the
+  // others (or the failover flips) from running; the first exception is rethrown at the end.
   static void Step(double deltaSeconds);
   static size_t TasksInFlight();
 

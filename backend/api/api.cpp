@@ -5,6 +5,7 @@
 #include <atomic>
 #include <deque>
 #include <exception>
+#include <optional>
 
 #include "backend/api/async_executor.h"
 #include "backend/api/config.h"
@@ -100,6 +101,32 @@ Error Refusal() {
   return Error::Ok();
 }
 
+// Set on the worker when the rules' copy of the player may hold the effect of an operation that
+// was not stored; the stored record is loaded back into the rules before the next one runs.
+std::atomic<bool> rulesAhead{false};
+
+bool ReloadRulesFromStore() {
+  std::optional<DataService::Player> row = DataService::DB().GetPlayer(Consts::Pid());
+  protocol::Player player;
+  if (!row || !player.ParseFromString(row->Data)) {
+    platform::EngineLog::Error("the stored player record cannot be loaded back into the rules");
+    return false;
+  }
+  try {
+    LuaEnvManager::deserializePlayerData(player);
+  } catch (const std::exception& failure) {
+    platform::EngineLog::Error(failure.what());
+    return false;
+  }
+  rulesAhead.store(false);
+  return true;
+}
+
+void RulesAheadOfStore() {
+  rulesAhead.store(true);
+  ReloadRulesFromStore();
+}
+
 // A script failure: logged, the game's recover callback queued ahead of the completion, and the
 // request fails with -2 so that no caller folds an empty response as a success.
 Error ScriptFailure(const platform::LuaException& failure) {
@@ -134,14 +161,17 @@ Error RunRules(Request& request, uint32_t& checkSum) {
         LuaEnvManager::dispatch(request.msgId, *request.req, *request.resp, request.now, checkSum);
     return error.Code != 0 ? RuleError(error) : Error::Ok();
   } catch (const platform::LuaException& failure) {
+    // The scripts may have changed the record before they failed.
+    RulesAheadOfStore();
     return ScriptFailure(failure);
   }
 }
 
-OpLog MakeEntry(const Request& request, uint32_t seqId, uint32_t checkSum) {
+// The entry without its sequence id, which is taken only once nothing can fail before the
+// commit but the commit itself.
+OpLog MakeEntry(const Request& request, uint32_t checkSum) {
   OpLog entry;
   entry.Uid = Consts::Uid();
-  entry.SeqId = seqId;
   entry.CfgVersion = ConfigVersion();
   entry.MsgId = request.msgId;
   entry.Timestamp = request.now;
@@ -150,14 +180,47 @@ OpLog MakeEntry(const Request& request, uint32_t seqId, uint32_t checkSum) {
   return entry;
 }
 
-// The rules' new record with the entry's sequence id, stored with the entry in one transaction.
-bool Store(OpLog& entry) {
+// The rules' new record, stamped with the entry's sequence id and stored with the entry in one
+// transaction. takeSeqId: the id is taken here, and given back when nothing was stored.
+bool Store(OpLog& entry, bool takeSeqId) {
   protocol::Player player;
   LuaEnvManager::serializePlayerData(player);
-  player.set_seq_id(entry.SeqId);
-  return DataService::DB()
-      .UpdatePlayerWithOpLog(Consts::Pid(), player.SerializeAsString(), entry)
-      .has_value();
+  if (takeSeqId) {
+    entry.SeqId = Consts::IncSeqId();
+  }
+  bool stored = false;
+  try {
+    player.set_seq_id(entry.SeqId);
+    stored = DataService::DB()
+                 .UpdatePlayerWithOpLog(Consts::Pid(), player.SerializeAsString(), entry)
+                 .has_value();
+  } catch (...) {
+    if (takeSeqId) {
+      Consts::DecSeqId();
+    }
+    throw;
+  }
+  if (!stored && takeSeqId) {
+    // The transaction rolled back both rows: the id goes back so the sequence has no gap.
+    Consts::DecSeqId();
+  }
+  return stored;
+}
+
+// Stores what the rules made of the request. Whatever keeps it from the store, the rules are
+// taken back to the stored record, so that the next operation's record does not carry it.
+bool StoreOrTakeBack(OpLog& entry, bool takeSeqId) {
+  bool stored = false;
+  try {
+    stored = Store(entry, takeSeqId);
+  } catch (...) {
+    RulesAheadOfStore();
+    throw;
+  }
+  if (!stored) {
+    RulesAheadOfStore();
+  }
+  return stored;
 }
 
 Error StoreFailure() {
@@ -166,20 +229,30 @@ Error StoreFailure() {
   return Error(CodeOf(Consts::ErrorCode::UpdatePlayerDataFail), kUpdateFailText);
 }
 
+// The rules must start from the stored record: after an operation that was not stored they are
+// loaded back first, and a request that cannot have that fails as a store failure.
+Error RulesInStep() {
+  if (rulesAhead.load() && !ReloadRulesFromStore()) {
+    return StoreFailure();
+  }
+  return Error::Ok();
+}
+
 // Runs under the request lock on the worker.
 Error CommonReq(Request& request) {
   std::lock_guard lock(LuaEnvManager::Lock());
   if (Error refusal = Refusal(); refusal.Code != 0) {
     return refusal;
   }
+  if (Error stale = RulesInStep(); stale.Code != 0) {
+    return stale;
+  }
   uint32_t checkSum = 0;
   if (Error error = RunRules(request, checkSum); error.Code != 0) {
     return error;
   }
-  OpLog entry = MakeEntry(request, Consts::IncSeqId(), checkSum);
-  if (!Store(entry)) {
-    // The transaction rolled back both rows: the id goes back so the sequence has no gap.
-    Consts::DecSeqId();
+  OpLog entry = MakeEntry(request, checkSum);
+  if (!StoreOrTakeBack(entry, true)) {
     return StoreFailure();
   }
   OpLogManager::QueueOperation(entry);
@@ -202,13 +275,17 @@ void RunOnWorker(const RequestPtr& request, std::function<Error(Request&)> work)
 // After the server accepted the entry: the rules, then the record and the entry stored.
 Error ServerFirstRules(Request& request) {
   std::lock_guard lock(LuaEnvManager::Lock());
+  if (Error stale = RulesInStep(); stale.Code != 0) {
+    return stale;
+  }
   uint32_t checkSum = 0;
   if (Error error = RunRules(request, checkSum); error.Code != 0) {
     return error;
   }
   OpLog entry = request.entry;
   entry.Id = 0;
-  if (!Store(entry)) {
+  // The server holds the entry under its id already: the id stays taken.
+  if (!StoreOrTakeBack(entry, false)) {
     return StoreFailure();
   }
   return Error::Ok();
@@ -243,7 +320,8 @@ void CommonReqServerFirst(const RequestPtr& request) {
     try {
       refusal = Refusal();
       if (refusal.Code == 0) {
-        request->entry = MakeEntry(*request, Consts::IncSeqId(), 0);
+        request->entry = MakeEntry(*request, 0);
+        request->entry.SeqId = Consts::IncSeqId();
         OpLogManager::SetMsgSyncCompleted(
             [request](bool failed, uint32_t seqId, int32_t code, const std::string& msg) {
               return OnServerFirstAnswer(request, failed, seqId, code, msg);
@@ -261,7 +339,8 @@ void CommonReqServerFirst(const RequestPtr& request) {
 void HandOver(const RequestPtr& request) {
   if (!Api::CommonReqAsyncExecutor().IsRunning()) {
     platform::EngineLog::Error(kLuaNotInitedText);
-    Complete(request, Error(CodeOf(Consts::ErrorCode::LuaNotInited), kLuaNotInitedText));
+    // Never inside the sender's call: the callback comes in a later frame.
+    PostCompletion(request, Error(CodeOf(Consts::ErrorCode::LuaNotInited), kLuaNotInitedText));
     return;
   }
   if (request->serverFirst) {
@@ -391,6 +470,8 @@ AsyncExecutor& Api::CommonReqAsyncExecutor() {
 }
 
 void Api::AbandonPending() {
+  // The next start loads a player into a new runtime.
+  rulesAhead.store(false);
   // A request whose completion is already queued keeps its own result.
   if (RequestPtr request = current; request && !request->posted.load()) {
     Complete(request, Error(CodeOf(Consts::ErrorCode::LuaNotInited), kLuaNotInitedText));

@@ -12,9 +12,12 @@ AsyncExecutor::~AsyncExecutor() {
 }
 
 void AsyncExecutor::RunAsync(Action action) {
-  std::lock_guard lock(mutex_);
-  actions_.push_back(std::move(action));
-  signaled_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    actions_.push_back(std::move(action));
+    signaled_ = true;
+  }
+  // Outside the lock, so that the woken worker does not wait for it at once.
   event_.notify_one();
 }
 
@@ -24,6 +27,9 @@ void AsyncExecutor::Init() {
   }
   {
     std::lock_guard lock(mutex_);
+    // What was queued while no worker ran belongs to the last run.
+    actions_.clear();
+    signaled_ = false;
     stop_ = false;
   }
   th_ = std::thread([this] { Consume(); });

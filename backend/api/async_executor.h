@@ -8,8 +8,8 @@
 
 namespace backend {
 
-// The request worker: one thread that runs queued actions in the order queued. The list
-// outlives the thread: an action queued while no worker runs waits for the next Init.
+// The request worker: one thread that runs queued actions in the order queued. An action queued
+// while no worker runs (work of a run that is stopping) is dropped by the next Init.
 class AsyncExecutor {
  public:
   using Action = std::function<void()>;
@@ -21,7 +21,7 @@ class AsyncExecutor {
 
   // Any thread.
   void RunAsync(Action action);
-  // Starts a new worker thread (stopping a running one first).
+  // Starts a new worker thread (stopping a running one first) with an empty list.
   void Init();
   // Drops the actions not yet started, then stops the worker and waits for its thread; an
   // action that is running finishes first.

@@ -60,26 +60,38 @@ constexpr const char* kOpLogColumns =
 constexpr const char* kPlayerColumns =
     "SELECT Id, Uid, Data, ForbiddenLoginTimes, LastForbiddenLoginTime, ForbiddenLoginDuration, "
     "LastOperateAt, IsPid FROM Player ";
-constexpr const char* kPlayerByUid =
-    "SELECT Id, Uid, Data, ForbiddenLoginTimes, LastForbiddenLoginTime, ForbiddenLoginDuration, "
-    "LastOperateAt, IsPid FROM Player WHERE Uid = ? LIMIT 1";
 
 }  // namespace
 
-// One prepared statement; every value is bound, never spliced into the text. A statement of
-// the connection's cache is reset and its values cleared at the end instead of finalized.
+// One prepared statement; every value is bound, never spliced into the text. The text of a
+// failure is taken when it happens, before a rollback or another call replaces the
+// connection's. A statement of the connection's cache is reset and its values cleared at the
+// end instead of finalized, unless the connection was closed meanwhile (the corruption rule),
+// which finalized it.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) {
-    rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (db == nullptr) {
+      Fail(SQLITE_MISUSE);
+      return;
+    }
+    if (int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); rc != SQLITE_OK) {
+      Fail(rc);
+    }
   }
-  Statement(sqlite3_stmt* cached, int rc) : stmt_(cached), rc_(rc), cached_(true) {}
+  Statement(sqlite3* db, sqlite3_stmt* cached, const uint64_t& generation)
+      : db_(db), stmt_(cached), generation_(&generation), seenGeneration_(generation) {}
+  // A cached statement whose preparation failed.
+  Statement(int rc, std::string message) : rc_(rc), message_(std::move(message)) {}
   ~Statement() {
-    if (cached_) {
+    if (stmt_ == nullptr) {
+      return;
+    }
+    if (generation_ == nullptr) {
+      sqlite3_finalize(stmt_);
+    } else if (*generation_ == seenGeneration_) {
       sqlite3_reset(stmt_);
       sqlite3_clear_bindings(stmt_);
-    } else {
-      sqlite3_finalize(stmt_);
     }
   }
   Statement(const Statement&) = delete;
@@ -87,17 +99,18 @@ class Statement {
 
   bool Ok() const { return rc_ == SQLITE_OK || rc_ == SQLITE_ROW || rc_ == SQLITE_DONE; }
   int Rc() const { return rc_; }
+  const std::string& Message() const { return message_; }
 
   Statement& Bind(int64_t value) {
     if (rc_ == SQLITE_OK) {
-      rc_ = sqlite3_bind_int64(stmt_, ++index_, value);
+      Check(sqlite3_bind_int64(stmt_, ++index_, value));
     }
     return *this;
   }
   Statement& Bind(const std::string& blob) {
     if (rc_ == SQLITE_OK) {
-      rc_ = sqlite3_bind_blob(stmt_, ++index_, blob.data(), static_cast<int>(blob.size()),
-                              SQLITE_TRANSIENT);
+      Check(sqlite3_bind_blob(stmt_, ++index_, blob.data(), static_cast<int>(blob.size()),
+                              SQLITE_TRANSIENT));
     }
     return *this;
   }
@@ -107,6 +120,9 @@ class Statement {
       return false;
     }
     rc_ = sqlite3_step(stmt_);
+    if (!Ok()) {
+      Fail(rc_);
+    }
     return rc_ == SQLITE_ROW;
   }
   // Runs a statement that returns no rows.
@@ -123,10 +139,23 @@ class Statement {
   }
 
  private:
+  void Check(int rc) {
+    if (rc != SQLITE_OK) {
+      Fail(rc);
+    }
+  }
+  void Fail(int rc) {
+    rc_ = rc;
+    message_ = db_ != nullptr ? sqlite3_errmsg(db_) : "no connection";
+  }
+
+  sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
+  const uint64_t* generation_ = nullptr;  // set for a statement of the cache
+  uint64_t seenGeneration_ = 0;
   int rc_ = SQLITE_OK;
   int index_ = 0;
-  bool cached_ = false;
+  std::string message_;
 };
 
 namespace {
@@ -242,12 +271,48 @@ Error DataService::InitWithDirAndFileName(const std::filesystem::path& dataDirPa
       }
       platform::EngineLog::Log("Final DB PATH: " + filePath_.string());
     }
-    Error created = CreateDb();
+    Error created = Configure();
+    if (created.Code == 0) {
+      created = CreateDb();
+    }
     // A file that is no database, or a broken one, would fail every later start: it is deleted
     // (Failed ran the corruption rule) and made anew once.
     if (created.Code == 0 || !IsCorruption(created.Code) || attempt == 1) {
       return created;
     }
+  }
+  return Error::Ok();
+}
+
+Error DataService::Configure() {
+  // A write-ahead log with full sync: one flush per commit, and every commit that returned is on
+  // disk after a power loss. A file left in the rollback mode (with a hot journal, even) or with
+  // a log not yet copied into it is recovered by SQLite as it reads it, then switched.
+  sqlite3_stmt* mode = nullptr;
+  int rc = sqlite3_prepare_v2(connection_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(mode);
+  }
+  std::string message = sqlite3_errmsg(connection_);
+  const bool wal =
+      rc == SQLITE_ROW && sqlite3_column_text(mode, 0) != nullptr &&
+      std::string(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "wal";
+  sqlite3_finalize(mode);
+  if (rc != SQLITE_ROW) {
+    Failed(rc, message);
+    return Error(rc, message);
+  }
+  if (!wal) {
+    // Still whole with the rollback journal and full sync, one more flush per commit.
+    platform::EngineLog::Error("the store keeps its rollback journal: " + message);
+  }
+  char* text = nullptr;
+  rc = sqlite3_exec(connection_, "PRAGMA synchronous=FULL", nullptr, nullptr, &text);
+  if (rc != SQLITE_OK) {
+    Error error(rc, text != nullptr ? text : sqlite3_errstr(rc));
+    sqlite3_free(text);
+    Failed(rc, error.Msg);
+    return error;
   }
   return Error::Ok();
 }
@@ -263,7 +328,7 @@ Error DataService::CreateDb() {
     if (rc != SQLITE_OK) {
       Error error(rc, message != nullptr ? message : sqlite3_errstr(rc));
       sqlite3_free(message);
-      Failed(rc);
+      Failed(rc, error.Msg);
       return error;
     }
   }
@@ -278,7 +343,7 @@ Error DataService::CreateDb() {
     rc = sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       Error error(rc, sqlite3_errmsg(connection_));
-      Failed(rc);
+      Failed(rc, error.Msg);
       return error;
     }
   }
@@ -287,6 +352,8 @@ Error DataService::CreateDb() {
 
 void DataService::Close() {
   std::lock_guard lock(mutex_);
+  // A statement still in use by the operation that is closing must not touch these afterwards.
+  ++generation_;
   for (auto& [sql, stmt] : prepared_) {
     sqlite3_finalize(stmt);
   }
@@ -307,15 +374,16 @@ std::filesystem::path DataService::FilePath() {
   return filePath_;
 }
 
-bool DataService::Failed(int resultCode) {
-  if (connection_ != nullptr) {
-    platform::EngineLog::Error(std::string(sqlite3_errstr(resultCode)) + ": " +
-                               sqlite3_errmsg(connection_));
-  }
+bool DataService::Failed(int resultCode, const std::string& message) {
+  platform::EngineLog::Error(std::string(sqlite3_errstr(resultCode)) + ": " + message);
   if (IsCorruption(resultCode)) {
     OnError(resultCode);
   }
   return false;
+}
+
+bool DataService::Failed(const Statement& statement) {
+  return Failed(statement.Rc(), statement.Message());
 }
 
 void DataService::OnError(int resultCode) {
@@ -339,22 +407,26 @@ bool DataService::Exec(const char* sql) {
     return false;
   }
   Statement s = Cached(sql);
-  return s.Run() || Failed(s.Rc());
+  return s.Run() || Failed(s);
 }
 
 Statement DataService::Cached(const char* sql) {
+  if (connection_ == nullptr) {
+    return Statement(SQLITE_MISUSE, "no connection");
+  }
   auto found = prepared_.find(sql);
   if (found != prepared_.end()) {
-    return Statement(found->second, SQLITE_OK);
+    return Statement(connection_, found->second, generation_);
   }
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v3(connection_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   if (rc != SQLITE_OK) {
+    std::string message = sqlite3_errmsg(connection_);
     sqlite3_finalize(stmt);
-    return Statement(nullptr, rc);
+    return Statement(rc, std::move(message));
   }
   prepared_.emplace(sql, stmt);
-  return Statement(stmt, SQLITE_OK);
+  return Statement(connection_, stmt, generation_);
 }
 
 void DataService::Rollback() {
@@ -372,7 +444,7 @@ Error DataService::SetDeviceId(uint32_t pid, uint32_t deviceId) {
               "INSERT INTO DeviceIdHolder (Uid, DeviceId) VALUES (?, ?) "
               "ON CONFLICT(Uid) DO UPDATE SET DeviceId = excluded.DeviceId");
   if (!s.Bind(pid).Bind(deviceId).Run()) {
-    return Error(s.Rc(), sqlite3_errmsg(connection_));
+    return Error(s.Rc(), s.Message());
   }
   return Error::Ok();
 }
@@ -388,7 +460,7 @@ uint32_t DataService::GetDeviceId(uint32_t pid) {
     return static_cast<uint32_t>(s.Int(0));
   }
   if (!s.Ok()) {
-    Failed(s.Rc());
+    Failed(s);
   }
   return 0;
 }
@@ -404,7 +476,7 @@ int64_t DataService::GetLastOperateAt(uint32_t pid) {
     return s.Int(2);
   }
   if (!s.Ok()) {
-    Failed(s.Rc());
+    Failed(s);
   }
   return 0;
 }
@@ -420,7 +492,7 @@ std::optional<DataService::Player> DataService::GetPlayer(uint32_t pid) {
     return ReadPlayer(s);
   }
   if (!s.Ok()) {
-    Failed(s.Rc());
+    Failed(s);
   }
   return std::nullopt;
 }
@@ -430,31 +502,33 @@ std::optional<DataService::Player> DataService::UpdatePlayer(uint32_t pid, int64
   if (connection_ == nullptr) {
     return std::nullopt;
   }
-  Statement read = Cached(kPlayerByUid);
-  read.Bind(pid);
-  std::optional<Player> row;
-  if (read.Step()) {
-    row = ReadPlayer(read);
-  } else if (!read.Ok()) {
-    Failed(read.Rc());
-    return std::nullopt;
-  }
-  if (row) {
-    row->Data = data;
-    row->LastOperateAt = lastOperateAt;
-    // The row was found by its Uid, which therefore stays: leaving it out of the write spares
-    // the commit a rewrite of the Uid index page.
-    Statement write = Cached(
-        "UPDATE Player SET Data = ?, ForbiddenLoginTimes = ?, LastForbiddenLoginTime = ?, "
-        "ForbiddenLoginDuration = ?, LastOperateAt = ?, IsPid = ? WHERE Id = ?");
-    write.Bind(row->Data).Bind(row->ForbiddenLoginTimes);
-    write.Bind(row->LastForbiddenLoginTime).Bind(row->ForbiddenLoginDuration);
-    write.Bind(row->LastOperateAt).Bind(row->IsPid ? 1 : 0).Bind(row->Id);
+  // One statement for the player's row, which comes back without its old record: the hot path
+  // neither reads nor copies the record it replaces. (The row's Uid stays, so the commit leaves
+  // the Uid index page alone.)
+  Statement write = Cached(
+      "UPDATE Player SET Data = ?, LastOperateAt = ? WHERE Id = "
+      "(SELECT Id FROM Player WHERE Uid = ? LIMIT 1) RETURNING Id, Uid, ForbiddenLoginTimes, "
+      "LastForbiddenLoginTime, ForbiddenLoginDuration, IsPid");
+  write.Bind(data).Bind(lastOperateAt).Bind(pid);
+  if (write.Step()) {
+    Player row;
+    row.Id = static_cast<int32_t>(write.Int(0));
+    row.Uid = static_cast<uint32_t>(write.Int(1));
+    row.Data = data;
+    row.ForbiddenLoginTimes = static_cast<int32_t>(write.Int(2));
+    row.LastForbiddenLoginTime = write.Int(3);
+    row.ForbiddenLoginDuration = write.Int(4);
+    row.LastOperateAt = lastOperateAt;
+    row.IsPid = write.Int(5) != 0;
     if (!write.Run()) {
-      Failed(write.Rc());
+      Failed(write);
       return std::nullopt;
     }
     return row;
+  }
+  if (!write.Ok()) {
+    Failed(write);
+    return std::nullopt;
   }
   Player player;
   player.Uid = pid;
@@ -464,7 +538,7 @@ std::optional<DataService::Player> DataService::UpdatePlayer(uint32_t pid, int64
       "INSERT INTO Player (Uid, Data, ForbiddenLoginTimes, LastForbiddenLoginTime, "
       "ForbiddenLoginDuration, LastOperateAt, IsPid) VALUES (?, ?, 0, 0, 0, ?, 1)");
   if (!insert.Bind(pid).Bind(data).Bind(lastOperateAt).Run()) {
-    Failed(insert.Rc());
+    Failed(insert);
     return std::nullopt;
   }
   player.Id = static_cast<int32_t>(sqlite3_last_insert_rowid(connection_));
@@ -491,9 +565,8 @@ std::optional<DataService::Player> DataService::UpdatePlayerWithOpLog(uint32_t p
   insert.Bind(opLog.Uid).Bind(opLog.SeqId).Bind(opLog.CfgVersion).Bind(opLog.MsgId);
   insert.Bind(opLog.Timestamp).Bind(opLog.CheckSum).Bind(opLog.Data);
   if (!insert.Run()) {
-    int rc = insert.Rc();
     Rollback();
-    Failed(rc);
+    Failed(insert);
     return std::nullopt;
   }
   int32_t rowId = static_cast<int32_t>(sqlite3_last_insert_rowid(connection_));
@@ -518,9 +591,8 @@ std::optional<DataService::Player> DataService::UpdatePlayerAndClearOpLog(uint32
   }
   Statement erase(connection_, "DELETE FROM OpLog WHERE Uid = ?");
   if (!erase.Bind(pid).Run()) {
-    int rc = erase.Rc();
     Rollback();
-    Failed(rc);
+    Failed(erase);
     return std::nullopt;
   }
   if (!Exec("COMMIT")) {
@@ -541,7 +613,7 @@ int64_t DataService::ForbiddenLogin(uint32_t pid) {
   read.Bind(pid);
   if (!read.Step()) {
     if (!read.Ok()) {
-      Failed(read.Rc());
+      Failed(read);
     }
     return 0;
   }
@@ -552,7 +624,7 @@ int64_t DataService::ForbiddenLogin(uint32_t pid) {
                   "ForbiddenLoginDuration = ? WHERE Uid = ?");
   write.Bind(ServerTime::GetServerTime(false) / 1000).Bind(times + 1).Bind(duration).Bind(pid);
   if (!write.Run()) {
-    Failed(write.Rc());
+    Failed(write);
     return 0;
   }
   return duration;
@@ -565,7 +637,7 @@ void DataService::UnForbiddenLogin(uint32_t pid) {
   }
   Statement s(connection_, "UPDATE Player SET ForbiddenLoginDuration = 0 WHERE Uid = ?");
   if (!s.Bind(pid).Run()) {
-    Failed(s.Rc());
+    Failed(s);
   }
 }
 
@@ -580,7 +652,7 @@ int64_t DataService::GetUserForbiddenLoginLeftTime(uint32_t pid) {
   read.Bind(pid);
   if (!read.Step()) {
     if (!read.Ok()) {
-      Failed(read.Rc());
+      Failed(read);
     }
     return 0;
   }
@@ -601,9 +673,8 @@ void DataService::Clear(uint32_t pid) {
   for (const char* sql : {"DELETE FROM Player WHERE Uid = ?", "DELETE FROM OpLog WHERE Uid = ?"}) {
     Statement s(connection_, sql);
     if (!s.Bind(pid).Run()) {
-      int rc = s.Rc();
       Rollback();
-      Failed(rc);
+      Failed(s);
       return;
     }
   }
@@ -614,8 +685,14 @@ void DataService::Clear(uint32_t pid) {
 
 namespace {
 
+struct QueryFailure {
+  int rc = SQLITE_OK;
+  std::string message;
+};
+
 std::vector<DataService::OpLog> Query(sqlite3* db, const std::string& where,
-                                      std::initializer_list<int64_t> values, int& rc) {
+                                      std::initializer_list<int64_t> values,
+                                      QueryFailure& failure) {
   std::vector<DataService::OpLog> logs;
   Statement s(db, (std::string(kOpLogColumns) + where).c_str());
   for (int64_t value : values) {
@@ -624,7 +701,9 @@ std::vector<DataService::OpLog> Query(sqlite3* db, const std::string& where,
   while (s.Step()) {
     logs.push_back(ReadOpLog(s));
   }
-  rc = s.Ok() ? SQLITE_OK : s.Rc();
+  if (!s.Ok()) {
+    failure = {s.Rc(), s.Message()};
+  }
   return logs;
 }
 
@@ -635,23 +714,23 @@ std::vector<DataService::OpLog> DataService::GetOpLogAfter(uint32_t pid, uint32_
   if (connection_ == nullptr) {
     return {};
   }
-  int rc = SQLITE_OK;
+  QueryFailure failure;
   std::vector<OpLog> logs;
   if (seqId > kLast) {
-    logs = Query(connection_, "WHERE Uid = ? AND SeqId > ? ORDER BY SeqId", {pid, seqId}, rc);
-    if (rc == SQLITE_OK) {
+    logs = Query(connection_, "WHERE Uid = ? AND SeqId > ? ORDER BY SeqId", {pid, seqId}, failure);
+    if (failure.rc == SQLITE_OK) {
       auto wrapped =
-          Query(connection_, "WHERE Uid = ? AND SeqId < ? ORDER BY SeqId", {pid, kFirst}, rc);
+          Query(connection_, "WHERE Uid = ? AND SeqId < ? ORDER BY SeqId", {pid, kFirst}, failure);
       logs.insert(logs.end(), wrapped.begin(), wrapped.end());
     }
   } else if (seqId >= kFirst) {
-    logs = Query(connection_, "WHERE Uid = ? AND SeqId > ? ORDER BY SeqId", {pid, seqId}, rc);
+    logs = Query(connection_, "WHERE Uid = ? AND SeqId > ? ORDER BY SeqId", {pid, seqId}, failure);
   } else {
     logs = Query(connection_, "WHERE Uid = ? AND SeqId > ? AND SeqId <= ? ORDER BY SeqId",
-                 {pid, seqId, kLast}, rc);
+                 {pid, seqId, kLast}, failure);
   }
-  if (rc != SQLITE_OK) {
-    Failed(rc);
+  if (failure.rc != SQLITE_OK) {
+    Failed(failure.rc, failure.message);
     return {};
   }
   return logs;
@@ -665,26 +744,26 @@ std::vector<DataService::OpLog> DataService::GetAllOpLog(uint32_t pid) {
   Statement top(connection_, "SELECT MAX(SeqId), COUNT(*) FROM OpLog WHERE Uid = ?");
   top.Bind(pid);
   if (!top.Step()) {
-    Failed(top.Rc());
+    Failed(top);
     return {};
   }
   if (top.Int(1) == 0) {
     return {};
   }
-  int rc = SQLITE_OK;
+  QueryFailure failure;
   std::vector<OpLog> logs;
   if (top.Int(0) == 0xFFFFFFFF) {
-    logs = Query(connection_, "WHERE Uid = ? AND SeqId > ? ORDER BY SeqId", {pid, kLast}, rc);
-    if (rc == SQLITE_OK) {
+    logs = Query(connection_, "WHERE Uid = ? AND SeqId > ? ORDER BY SeqId", {pid, kLast}, failure);
+    if (failure.rc == SQLITE_OK) {
       auto wrapped =
-          Query(connection_, "WHERE Uid = ? AND SeqId < ? ORDER BY SeqId", {pid, kFirst}, rc);
+          Query(connection_, "WHERE Uid = ? AND SeqId < ? ORDER BY SeqId", {pid, kFirst}, failure);
       logs.insert(logs.end(), wrapped.begin(), wrapped.end());
     }
   } else {
-    logs = Query(connection_, "WHERE Uid = ? ORDER BY SeqId", {pid}, rc);
+    logs = Query(connection_, "WHERE Uid = ? ORDER BY SeqId", {pid}, failure);
   }
-  if (rc != SQLITE_OK) {
-    Failed(rc);
+  if (failure.rc != SQLITE_OK) {
+    Failed(failure.rc, failure.message);
     return {};
   }
   return logs;
@@ -712,7 +791,7 @@ void DataService::DeleteOpLog(uint32_t pid, uint32_t seqId) {
     s.Bind(value);
   }
   if (!s.Run()) {
-    Failed(s.Rc());
+    Failed(s);
   }
 }
 
@@ -723,7 +802,7 @@ void DataService::AddHandledNotify(uint32_t pid, int32_t type, int64_t notifyId)
   }
   Statement s(connection_, "INSERT INTO HandledNotify (Uid, Type, NotifyId) VALUES (?, ?, ?)");
   if (!s.Bind(pid).Bind(type).Bind(notifyId).Run()) {
-    Failed(s.Rc());  // a notice recorded before violates uid_typ_id
+    Failed(s);  // a notice recorded before violates uid_typ_id
   }
 }
 
@@ -739,7 +818,7 @@ bool DataService::IsNotifyHandled(uint32_t pid, int32_t type, int64_t notifyId) 
     return true;
   }
   if (!s.Ok()) {
-    Failed(s.Rc());
+    Failed(s);
   }
   return false;
 }
@@ -763,9 +842,8 @@ void DataService::UpdateUserId(uint32_t oldId, uint32_t newId) {
                           "UPDATE HandledNotify SET Uid = ? WHERE Uid = ?"}) {
     Statement s(connection_, sql);
     if (!s.Bind(newId).Bind(oldId).Run()) {
-      int rc = s.Rc();
       Rollback();
-      Failed(rc);
+      Failed(s);
       return;
     }
   }

@@ -24,6 +24,13 @@ class Statement;
 // thread may call. Operations report database errors to the engine's error log and return their
 // empty result; a corrupt file is closed, deleted and reported as error -11, and the store then
 // has no connection (every operation returns its empty result) until the next Init.
+//
+// Files: qv.db in the write-ahead mode with full sync, so every action that returned is on disk
+// after a power loss. While the store is open (and after a process that had it open was killed)
+// qv.db-wal beside it holds committed transactions not yet copied into qv.db, and qv.db-shm its
+// index; closing copies the log in and removes both. A copy of the store must take qv.db-wal
+// with qv.db (or be made by SQLite itself), else it misses the latest actions. A qv.db left in
+// the rollback mode, with qv.db-journal, is recovered and switched at Init.
 class DataService {
  public:
   struct DeviceIdHolder {
@@ -68,6 +75,8 @@ class DataService {
   Error Init();
   Error InitWithDirAndFileName(const std::filesystem::path& dataDirPath,
                                const std::string& databaseName);
+  // The journal mode and the sync level of a new connection.
+  Error Configure();
   Error CreateDb();
   void Close();
   bool IsOpen();
@@ -108,7 +117,8 @@ class DataService {
   DataService() = default;
   std::optional<Player> UpdatePlayer(uint32_t pid, int64_t lastOperateAt, const std::string& data);
   // Logs a failed call's error and applies the corruption rule; returns false.
-  bool Failed(int resultCode);
+  bool Failed(int resultCode, const std::string& message);
+  bool Failed(const Statement& statement);
   void OnError(int resultCode);
   bool Exec(const char* sql);
   void Rollback();
@@ -119,6 +129,7 @@ class DataService {
   std::recursive_mutex mutex_;
   sqlite3* connection_ = nullptr;                            // guarded by mutex_
   std::unordered_map<const char*, sqlite3_stmt*> prepared_;  // guarded by mutex_
+  uint64_t generation_ = 0;                                  // counts the closes; guarded by mutex_
   std::filesystem::path filePath_;
 };
 

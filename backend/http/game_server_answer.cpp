@@ -2,6 +2,7 @@
 
 #include <google/protobuf/message.h>
 
+#include <optional>
 #include <string>
 
 #include "backend/http/base_response.h"
@@ -19,11 +20,17 @@ Error ReadGameServerAnswer(const platform::HttpResult& result, google::protobuf:
     return Error(kHttpError, result.error.empty() ? "no answer" : result.error);
   }
   if (result.status != 200) {
-    if (auto error = BaseResponse::Parse(result.body)) {
+    // Any other status is a failure whatever the body says: code 0 would read as success.
+    std::optional<BaseResponse> error = BaseResponse::Parse(result.body);
+    if (error && error->code != 0) {
       return Error(error->code, error->msg);
     }
-    return Error(kHttpError, result.error.empty() ? "HTTP status " + std::to_string(result.status)
-                                                  : result.error);
+    std::string text =
+        result.error.empty() ? "HTTP status " + std::to_string(result.status) : result.error;
+    if (error && !error->msg.empty()) {
+      text += ": " + error->msg;
+    }
+    return Error(kHttpError, text);
   }
   out.Clear();
   if (!out.ParseFromString(result.body)) {

@@ -60,6 +60,11 @@ protocol::SyncOpLogBatchReq Http::BuildSyncOpLogBatchReq(int32_t msgId, const st
   return batch;
 }
 
+platform::HttpResult Http::Post(platform::HttpSession& session, const std::string& body,
+                                double timeoutS, platform::HttpAbort* abort) {
+  return session.Perform(MakeRequest(body, timeoutS), abort);
+}
+
 platform::HttpResult Http::Post(const std::string& body, double timeoutS,
                                 platform::HttpAbort* abort) {
   return platform::HttpClient::Perform(MakeRequest(body, timeoutS), abort);

@@ -15,6 +15,7 @@ class Message;
 }
 namespace platform {
 class HttpAbort;
+class HttpSession;
 struct HttpResult;
 }  // namespace platform
 namespace protocol {
@@ -38,13 +39,17 @@ class Http {
   static protocol::SyncOpLogBatchReq BuildSyncOpLogBatchReq(int32_t msgId, const std::string& msg,
                                                             uint32_t seqId, int64_t timestamp);
 
-  // The blocking exchange of the sync thread; abort ends it from another thread.
+  // The blocking exchange of the sync thread, on its session (which keeps the connection and
+  // the loaded authorities from batch to batch); abort ends it from another thread.
+  static platform::HttpResult Post(platform::HttpSession& session, const std::string& body,
+                                   double timeoutS, platform::HttpAbort* abort);
+  // The same exchange on a connection of its own.
   static platform::HttpResult Post(const std::string& body, double timeoutS,
                                    platform::HttpAbort* abort);
 
-  // Reads one answer of the game server into out. Code 0 when status 200 carried a message of
-  // out's type; otherwise the error body's code and text, or -3 with the failure's text when the
-  // exchange failed or the answer reads as neither.
+  // Reads one answer of the game server into out. Code 0 only when status 200 carried a message
+  // of out's type; otherwise the error body's code and text when that code is not 0, or -3 with
+  // the failure's text.
   static Error ReadAnswer(const platform::HttpResult& result, google::protobuf::Message& out);
 
   // The login call: a UserDataReq (channel, stored device id) under message id 1. Exactly one

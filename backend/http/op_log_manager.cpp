@@ -3,6 +3,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -43,6 +45,8 @@ struct State {
   std::atomic<int64_t> retryMs{5000};
   std::thread th;
   platform::HttpAbort abort;
+  // The sync thread's client, made for each run of the thread; only that thread uses it.
+  std::unique_ptr<platform::HttpSession> session;
 };
 
 State& S() {
@@ -128,6 +132,15 @@ size_t DropAccepted(const std::vector<OpLog>& batch, const protocol::SyncOpLogBa
   return dropped;
 }
 
+// The end of a failed exchange: the waiting request learns of it, and the same batch goes again
+// after the retry pause.
+void AfterFailure() {
+  if (auto hook = CurrentHook()) {
+    hook(true, 0, static_cast<int32_t>(Consts::ErrorCode::HttpError), "网络不佳");
+  }
+  WaitSleepEvent(S().retryMs.load());
+}
+
 void Exchange(const std::vector<OpLog>& batch) {
   protocol::SyncOpLogBatchReq req;
   req.set_device_id(Consts::DeviceId());
@@ -143,7 +156,8 @@ void Exchange(const std::vector<OpLog>& batch) {
     item->set_data(entry.Data);
     item->set_check_sum(entry.CheckSum);
   }
-  platform::HttpResult result = Http::Post(req.SerializeAsString(), kExchangeTimeoutS, &S().abort);
+  platform::HttpResult result =
+      Http::Post(*S().session, req.SerializeAsString(), kExchangeTimeoutS, &S().abort);
   protocol::SyncOpLogBatchResp resp;
   Error error = Http::ReadAnswer(result, resp);
   if (error.Code != 0) {
@@ -153,10 +167,7 @@ void Exchange(const std::vector<OpLog>& batch) {
     } else {
       OnServerError(error.Code, error.Msg);
     }
-    if (auto hook = CurrentHook()) {
-      hook(true, 0, static_cast<int32_t>(Consts::ErrorCode::HttpError), "网络不佳");
-    }
-    WaitSleepEvent(S().retryMs.load());
+    AfterFailure();
     return;
   }
   platform::EngineLog::Log("SeqId: " + std::to_string(resp.seq_id()));
@@ -187,6 +198,16 @@ void Exchange(const std::vector<OpLog>& batch) {
   }
 }
 
+void GuardedFailure(const std::string& message) {
+  try {
+    platform::EngineLog::Error(message);
+    ForegroundHandler::EnQueueError(static_cast<int32_t>(Consts::ErrorCode::HttpError), message);
+    AfterFailure();
+  } catch (...) {
+    WaitSleepEvent(S().retryMs.load());
+  }
+}
+
 void ConsumeOperation() {
   while (!S().closed.load()) {
     std::vector<OpLog> batch;
@@ -204,7 +225,15 @@ void ConsumeOperation() {
       continue;
     }
     platform::EngineLog::Log("get " + std::to_string(batch.size()) + " operations");
-    Exchange(batch);
+    // Nothing may end the thread (and with it the process): any failure in the exchange, in
+    // building, sending or handling, is a failed exchange.
+    try {
+      Exchange(batch);
+    } catch (const std::exception& failure) {
+      GuardedFailure(failure.what());
+    } catch (...) {
+      GuardedFailure("the exchange failed");
+    }
   }
 }
 
@@ -233,6 +262,7 @@ void OpLogManager::Init() {
     S().sleepEvent = false;
   }
   S().abort.Reset();
+  S().session = std::make_unique<platform::HttpSession>();
   S().th = std::thread(ConsumeOperation);
 }
 
@@ -256,6 +286,7 @@ void OpLogManager::Destroy() {
   if (S().th.joinable()) {
     S().th.join();
   }
+  S().session.reset();  // no connection outlives the run
   {
     std::lock_guard lock(S().lock);
     S().queue.clear();

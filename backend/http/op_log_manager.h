@@ -18,7 +18,8 @@ namespace backend {
 // that uploads them in batches of at most 100, drops what each answer accepts, deletes what the
 // server reports stored, and hands notices, errors and the server's time to the main thread.
 // Any thread; the queue-length callback runs on the thread that changed the queue, under the
-// queue's lock.
+// queue's lock. Whatever fails inside an exchange (a callback that throws included) is a failed
+// exchange (-3 with its text, the batch kept and sent again); it never ends the thread.
 class OpLogManager {
  public:
   enum class OpLogNumChangeType : int32_t { Init = 0, Add = 1, Delete = 2 };

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
 
 #include "backend/api/config.h"
 #include "backend/api/consts.h"
@@ -32,11 +34,26 @@ Err& VeskErr() {
   return err;
 }
 
-// A module name may not reach outside the script folder.
+// A module name is a path below the script folder ("rules/harvest" is the file
+// rules/harvest.lua.out there, as the update manifest allows folders); a name that could leave
+// the folder (absolute, an empty part, a ".." part) or end its path early (a NUL) is refused.
 bool IsSafeModuleName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos &&
-         name.find('\\') == std::string::npos && name.find("..") == std::string::npos &&
-         name.find('\0') == std::string::npos;
+  if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) {
+    return false;
+  }
+  size_t start = 0;
+  for (;;) {
+    const size_t end = name.find('/', start);
+    const std::string_view part = std::string_view(name).substr(
+        start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part == "..") {
+      return false;
+    }
+    if (end == std::string::npos) {
+      return true;
+    }
+    start = end + 1;
+  }
 }
 
 platform::LuaState::ModuleLoader FileLoader(std::filesystem::path folder) {
@@ -181,7 +198,8 @@ Error LuaEnvManager::dispatch(int32_t msgId, const google::protobuf::Message& re
   Error result = code == 0 ? Error::Ok() : Error(code, VeskErr().Msg());
   if (data != nullptr && length > 0 &&
       !resp.MergeFromString(std::string(reinterpret_cast<const char*>(data), length))) {
-    throw platform::LuaException("the rules' response does not decode");
+    // The scripts answered: what fails here is the client's reading, not a script.
+    throw std::runtime_error("the rules' response does not decode as " + resp.GetTypeName());
   }
   checkSum = VeskErr().CRC();
   return result;

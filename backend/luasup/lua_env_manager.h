@@ -27,7 +27,8 @@ namespace backend {
 // lock, Lock(), is the gateway's, held for a whole request and always taken before the state's.
 //
 // Script failures (a Lua error, a rules code of -1) are thrown as platform::LuaException, which
-// callers tell apart from a rule error (any other code), returned as the Error of dispatch.
+// callers tell apart from a rule error (any other code), returned as the Error of dispatch. A
+// response of the rules that does not decode is another failure (std::runtime_error).
 class LuaEnvManager {
  public:
   // Starts the runtime from the scripts in ScriptFolder(): globals path, msgIDHandlerMap and
@@ -41,7 +42,8 @@ class LuaEnvManager {
 
   static std::mutex& Lock();
 
-  // The persistent data folder + "/lua"; its files are named <module>.lua.out.
+  // The persistent data folder + "/lua"; its files are named <module>.lua.out, a module being
+  // its path below the folder ("rules/harvest").
   static std::filesystem::path ScriptFolder();
 
   // Handles one message for Consts::Pid(): Error::Ok(), or a rule error with the response still

@@ -91,7 +91,7 @@ void GlobalData::initMissionData(MissionType type) {
     copy.progress.insert(stored.progress().begin(), stored.progress().end());
     copy.awards_received.insert(stored.awards_received().begin(), stored.awards_received().end());
   }
-  TheState().missionModel.initMissionData(type, backend::Config::GetInstance()->missions, progress);
+  TheState().missionModel.initMissionData(type, CurrentConfig()->missions, progress);
 }
 std::vector<EmailInfo>& GlobalData::emailList() {
   return TheState().emailList;

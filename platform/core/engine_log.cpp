@@ -23,6 +23,7 @@ struct LogState {
   std::recursive_mutex mutex;  // guards hooks and nextId; recursive so a hook may log
   std::vector<HookEntry> hooks;
   int nextId = 1;
+  EngineLog::Filter filter;  // guarded by mutex
 };
 
 LogState& State() {
@@ -71,6 +72,20 @@ void EngineLog::Write(LogType type, std::string_view text, std::string_view stac
     return;
   }
   std::lock_guard lock(state.mutex);
+  std::string filteredText;
+  std::string filteredTrace;
+  if (state.filter) {
+    try {
+      filteredText = state.filter(text);
+      filteredTrace = stackTrace.empty() ? std::string() : state.filter(stackTrace);
+    } catch (...) {
+      // What the filter could not rewrite is not written as it was.
+      filteredText = "(a message the log filter failed on)";
+      filteredTrace.clear();
+    }
+    text = filteredText;
+    stackTrace = filteredTrace;
+  }
   if (state.echo.load()) {
     std::string line;
     line.reserve(text.size() + stackTrace.size() + 16);
@@ -105,6 +120,11 @@ bool EngineLog::Enabled() {
 }
 void EngineLog::SetEcho(bool echo) {
   State().echo.store(echo);
+}
+void EngineLog::SetFilter(Filter filter) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.filter = std::move(filter);
 }
 
 int EngineLog::AddHook(Hook hook) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -33,6 +34,11 @@ class EngineLog {
 
   // Whether messages are also echoed to standard error (on by default; tests switch it off).
   static void SetEcho(bool echo);
+
+  // Rewrites every message (its text and stack trace) before it is echoed or handed to a hook,
+  // for instance to mask secrets; empty for none. Any thread.
+  using Filter = std::function<std::string(std::string_view)>;
+  static void SetFilter(Filter filter);
 
   // Returns an id for RemoveHook.
   static int AddHook(Hook hook);

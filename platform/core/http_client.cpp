@@ -384,7 +384,13 @@ std::shared_ptr<HttpCall> HttpClient::Send(HttpRequest request) {
   return call;
 }
 
-HttpResult HttpClient::Perform(const HttpRequest& request, HttpAbort* abort) {
+// One blocking exchange on the session's multi handle, which outlives it: its connection cache
+// and its loaded certificate store serve the next.
+HttpResult HttpSession::Perform(const HttpRequest& request, HttpAbort* abort) {
+  CURLM* multi = static_cast<CURLM*>(multi_);
+  if (multi == nullptr) {
+    return Failure("cannot create an HTTP request");
+  }
   if (abort != nullptr && abort->Aborted()) {
     return AbortedResult();
   }
@@ -393,10 +399,6 @@ HttpResult HttpClient::Perform(const HttpRequest& request, HttpAbort* abort) {
     return Failure(prepared.message());
   }
   Transfer& transfer = *prepared.value();
-  CURLM* multi = curl_multi_init();
-  if (multi == nullptr) {
-    return Failure("cannot create an HTTP request");
-  }
   curl_multi_add_handle(multi, transfer.easy);
   const int waker = abort != nullptr ? abort->AddWaker([multi] { curl_multi_wakeup(multi); }) : 0;
   bool aborted = false;
@@ -428,8 +430,22 @@ HttpResult HttpClient::Perform(const HttpRequest& request, HttpAbort* abort) {
     abort->RemoveWaker(waker);  // no wake-up reaches the multi handle after this
   }
   curl_multi_remove_handle(multi, transfer.easy);
-  curl_multi_cleanup(multi);
   return aborted ? AbortedResult() : Finish(transfer, code);
+}
+
+HttpSession::HttpSession() {
+  EnsureCurl();
+  multi_ = curl_multi_init();
+}
+
+HttpSession::~HttpSession() {
+  if (multi_ != nullptr) {
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  }
+}
+
+HttpResult HttpClient::Perform(const HttpRequest& request, HttpAbort* abort) {
+  return HttpSession().Perform(request, abort);
 }
 
 void HttpClient::SetExtraCaFile(fs::path file) {

@@ -57,7 +57,7 @@ class HttpAbort {
   void Reset() { aborted_.store(false); }
 
  private:
-  friend class HttpClient;
+  friend class HttpSession;
   int AddWaker(std::function<void()> wake);
   void RemoveWaker(int id);
 
@@ -65,6 +65,24 @@ class HttpAbort {
   std::mutex mutex_;
   std::vector<std::pair<int, std::function<void()>>> wakers_;  // guarded by mutex_
   int nextId_ = 1;
+};
+
+// A blocking client for one thread that talks to the same server again and again (the back
+// end's sync thread): it keeps its connections open between exchanges, so an exchange after the
+// first costs neither a TLS handshake nor a read of the authority files, which are read once per
+// connection. A connection the server closed is replaced as the next exchange needs it.
+// Otherwise as HttpClient::Perform. One thread at a time.
+class HttpSession {
+ public:
+  HttpSession();
+  ~HttpSession();
+  HttpSession(const HttpSession&) = delete;
+  HttpSession& operator=(const HttpSession&) = delete;
+
+  HttpResult Perform(const HttpRequest& request, HttpAbort* abort = nullptr);
+
+ private:
+  void* multi_;  // the libcurl multi handle, which holds the connections and the loaded CAs
 };
 
 // One asynchronous exchange. The main thread polls Done once per frame (a task waits with

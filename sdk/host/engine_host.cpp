@@ -84,8 +84,11 @@ class EngineExchange : public HttpExchange {
     HttpResult result;
     result.failed = !engine.Succeeded();
     result.errorText = engine.error;
-    if (result.failed && result.errorText.empty()) {
-      result.errorText = engine.timedOut ? "time out" : "transfer failed";
+    if (engine.timedOut) {
+      // A time-out is reported without a text, which is what makes it the TimeOut outcome.
+      result.errorText.clear();
+    } else if (result.failed && result.errorText.empty()) {
+      result.errorText = "transfer failed";
     }
     result.status = engine.status;
     result.body = engine.body;

@@ -17,7 +17,7 @@ struct HttpRequest {
 
 struct HttpResult {
   bool failed = false;    // no connection, time-out, or an HTTP status of 400 or above
-  std::string errorText;  // the transport's words for a failure
+  std::string errorText;  // the transport's words for a failure; none for a time-out
   long status = 0;
   std::string body;
 };

@@ -1,6 +1,8 @@
 #include "sdk/host/log_mask.h"
 
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace sdk {
 namespace {
@@ -29,6 +31,27 @@ const std::regex& JsonNumberPattern() {
   return pattern;
 }
 
+// Whether the text holds any of the words the patterns start from; most lines hold none, and
+// they skip the patterns.
+bool MayHoldSecrets(std::string_view text) {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> list{"code"};
+    std::string_view keys = kSecretKeys;
+    while (!keys.empty()) {
+      const size_t bar = keys.find('|');
+      list.emplace_back(keys.substr(0, bar));
+      keys = bar == std::string_view::npos ? std::string_view() : keys.substr(bar + 1);
+    }
+    return list;
+  }();
+  for (const std::string& word : words) {
+    if (text.find(word) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 const std::regex& JsonCodeNumberPattern() {
   // A reply's result code is the first key of its envelope; a numeric "code" after another key
   // is a verification code of a request body.
@@ -39,6 +62,9 @@ const std::regex& JsonCodeNumberPattern() {
 }  // namespace
 
 std::string MaskForLog(std::string_view text) {
+  if (!MayHoldSecrets(text)) {
+    return std::string(text);
+  }
   std::string out(text);
   out = std::regex_replace(out, QueryPattern(), "$1***");
   out = std::regex_replace(out, JsonStringPattern(), "$1\"***\"");

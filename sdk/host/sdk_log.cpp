@@ -1,8 +1,9 @@
 #include "sdk/host/sdk_log.h"
 
-#include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/engine_log.h"
 #include "sdk/host/log_mask.h"
@@ -10,33 +11,51 @@
 namespace sdk {
 namespace {
 
-std::atomic<bool> enabled{true};
+// Enough for the set-up of a start; what comes beyond it before the switch is dropped.
+constexpr size_t kMaxHeldLines = 256;
 
-std::recursive_mutex& SinkMutex() {
-  // Recursive: a log hook may itself log.
-  static std::recursive_mutex mutex;
-  return mutex;
-}
+enum class Switch { Undecided, On, Off };
 
-SdkLog::Sink& CurrentSink() {
-  static SdkLog::Sink sink = [](SdkLog::Level level, std::string_view text) {
+struct LogState {
+  // Recursive: a sink may itself log.
+  std::recursive_mutex mutex;
+  Switch state = Switch::Undecided;
+  std::vector<std::pair<SdkLog::Level, std::string>> held;
+  SdkLog::Sink sink = [](SdkLog::Level level, std::string_view text) {
     if (level == SdkLog::Level::Error) {
       platform::EngineLog::Error(text);
     } else {
       platform::EngineLog::Log(text);
     }
   };
-  return sink;
+};
+
+LogState& S() {
+  static LogState& state = []() -> LogState& {
+    static LogState made;
+    // Game code writes to the engine log directly: from the SDK's first use it is masked the
+    // same way.
+    platform::EngineLog::SetFilter([](std::string_view text) { return MaskForLog(text); });
+    return made;
+  }();
+  return state;
 }
 
 void Write(SdkLog::Level level, std::string_view text) {
-  if (!enabled && level != SdkLog::Level::Error) {
+  LogState& s = S();
+  std::lock_guard lock(s.mutex);
+  if (s.state == Switch::Off) {
     return;
   }
-  const std::string masked = MaskForLog(text);
-  std::lock_guard lock(SinkMutex());
-  if (CurrentSink()) {
-    CurrentSink()(level, masked);
+  std::string masked = MaskForLog(text);
+  if (s.state == Switch::Undecided) {
+    if (s.held.size() < kMaxHeldLines) {
+      s.held.emplace_back(level, std::move(masked));
+    }
+    return;
+  }
+  if (s.sink) {
+    s.sink(level, masked);
   }
 }
 
@@ -48,16 +67,39 @@ void SdkLog::Log(std::string_view text) {
 void SdkLog::Error(std::string_view text) {
   Write(Level::Error, text);
 }
+
 void SdkLog::SetEnabled(bool on) {
-  enabled = on;
+  LogState& s = S();
+  std::lock_guard lock(s.mutex);
+  // Game code writes to the engine log directly: it is switched the same way.
+  platform::EngineLog::SetEnabled(on);
+  s.state = on ? Switch::On : Switch::Off;
+  std::vector<std::pair<Level, std::string>> held;
+  held.swap(s.held);
+  if (on && s.sink) {
+    for (const auto& [level, text] : held) {
+      s.sink(level, text);
+    }
+  }
 }
+
 bool SdkLog::Enabled() {
-  return enabled;
+  LogState& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.state == Switch::On;
+}
+
+void SdkLog::Hold() {
+  LogState& s = S();
+  std::lock_guard lock(s.mutex);
+  s.state = Switch::Undecided;
+  s.held.clear();
 }
 
 void SdkLog::SetSink(Sink sink) {
-  std::lock_guard lock(SinkMutex());
-  CurrentSink() = std::move(sink);
+  LogState& s = S();
+  std::lock_guard lock(s.mutex);
+  s.sink = std::move(sink);
 }
 
 }  // namespace sdk

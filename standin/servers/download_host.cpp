@@ -1,6 +1,6 @@
 #include "standin/servers/download_host.h"
 
-#include <httplib.h>
+#include "standin/servers/http_router.h"
 
 #include <charconv>
 
@@ -87,33 +87,32 @@ std::string DownloadHost::VersionList() const {
   return text;
 }
 
-void DownloadHost::Register(httplib::Server& server) {
+void DownloadHost::Register(HttpRouter& server) {
   const std::string base = RegexEscape(basePath_);
-  server.Get(base + "/version", [this](const httplib::Request&, httplib::Response& response) {
+  server.Get(base + "/version", [this](const HttpRequest&, HttpResponse& response) {
     std::lock_guard lock(mutex_);
-    response.set_content(VersionList(), "text/plain");
+    response.SetContent(VersionList(), "text/plain");
   });
-  server.Get(base + "/([0-9]+)/(.+)",
-             [this](const httplib::Request& request, httplib::Response& response) {
-               std::optional<uint32_t> version = ParseVersion(request.matches[1]);
-               const std::string name = request.matches[2];
-               std::lock_guard lock(mutex_);
-               auto release = version ? releases_.find(*version) : releases_.end();
-               if (release == releases_.end()) {
-                 response.status = 404;
-                 return;
-               }
-               if (name == "update") {
-                 response.set_content(release->second.manifest, "application/octet-stream");
-                 return;
-               }
-               auto file = release->second.files.find(name);
-               if (file == release->second.files.end()) {
-                 response.status = 404;
-                 return;
-               }
-               response.set_content(file->second, "application/octet-stream");
-             });
+  server.Get(base + "/([0-9]+)/(.+)", [this](const HttpRequest& request, HttpResponse& response) {
+    std::optional<uint32_t> version = ParseVersion(request.matches[1]);
+    const std::string name = request.matches[2];
+    std::lock_guard lock(mutex_);
+    auto release = version ? releases_.find(*version) : releases_.end();
+    if (release == releases_.end()) {
+      response.status = 404;
+      return;
+    }
+    if (name == "update") {
+      response.SetContent(release->second.manifest, "application/octet-stream");
+      return;
+    }
+    auto file = release->second.files.find(name);
+    if (file == release->second.files.end()) {
+      response.status = 404;
+      return;
+    }
+    response.SetContent(file->second, "application/octet-stream");
+  });
 }
 
 }  // namespace standin

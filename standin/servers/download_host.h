@@ -10,11 +10,9 @@
 
 #include "standin/servers/script_publisher.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace standin {
+
+class HttpRouter;
 
 // The download host: the rule-script releases below a base path (the client's script base
 // address without its host), as
@@ -31,7 +29,7 @@ class DownloadHost {
 
   // Adds the release built from the rules folder (replacing one of the same version).
   bool Publish(const std::filesystem::path& rulesDir, std::string* error);
-  void Register(httplib::Server& server);
+  void Register(HttpRouter& server);
 
   std::optional<PublishedScripts> Release(uint32_t version) const;
 

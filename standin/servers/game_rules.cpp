@@ -121,4 +121,13 @@ void GameRules::Release(uint64_t pid) {
   ReleaseUser(host_, state_->Raw(), pid, err_);
 }
 
+std::optional<double> GameRules::ConfigNumber(const std::string& name) {
+  const platform::LuaValue config = state_->GetGlobal("config");
+  const platform::LuaValue* value = config.Field(name);
+  if (value == nullptr || !value->IsNumber()) {
+    return std::nullopt;
+  }
+  return value->AsNumber();
+}
+
 }  // namespace standin

@@ -34,6 +34,8 @@ class GameRules {
   // The rules' current record of the player, encoded; nothing on failure.
   std::optional<std::string> Export(uint64_t pid);
   void Release(uint64_t pid);
+  // A number of the scripts' configuration table; nothing when it has no such number.
+  std::optional<double> ConfigNumber(const std::string& name);
 
  private:
   GameRules() = default;

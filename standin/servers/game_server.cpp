@@ -1,13 +1,14 @@
 #include "standin/servers/game_server.h"
 
-#include <httplib.h>
-
+#include <charconv>
 #include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "protocol/player_db_data.pb.h"
 #include "protocol/system.pb.h"
+#include "standin/servers/game_authority.h"
 #include "standin/servers/game_rules.h"
+#include "standin/servers/game_rules_pool.h"
 #include "standin/servers/game_store.h"
 #include "standin/servers/game_tls.h"
 
@@ -31,14 +32,14 @@ bool AtOrBefore(uint32_t a, uint32_t b) {
   return a <= b || (a > kLastGuard && b < kFirstGuard);
 }
 
-void ErrorBody(httplib::Response& res, int status, int32_t code, const std::string& msg) {
+void ErrorBody(HttpResponse& res, int status, int32_t code, const std::string& msg) {
   res.status = status;
-  res.set_content(nlohmann::json{{"code", code}, {"msg", msg}}.dump(), "application/json");
+  res.SetContent(nlohmann::json{{"code", code}, {"msg", msg}}.dump(), "application/json");
 }
 
-void Message(httplib::Response& res, const google::protobuf::Message& message) {
+void Message(HttpResponse& res, const google::protobuf::Message& message) {
   res.status = 200;
-  res.set_content(message.SerializeAsString(), "application/octet-stream");
+  res.SetContent(message.SerializeAsString(), "application/octet-stream");
 }
 
 GamePlayer FreshPlayer() {
@@ -85,57 +86,68 @@ bool GameServer::Start(const Options& options, std::string* error) {
   if (!store_) {
     return false;
   }
-  rules_ = GameRules::Load(options_.rulesDir, error);
+  // One copy of the rules for each handler that can run at once.
+  rules_ = GameRulesPool::Create(
+      options_.rulesDir, static_cast<size_t>(std::max(1, options_.http.workerThreads)), error);
   if (!rules_) {
     return false;
   }
-  auto server = std::make_unique<httplib::SSLServer>(caFile_.c_str(), keyFile.c_str());
-  if (!server->is_valid()) {
-    *error = "cannot load the game server's certificate";
-    return false;
+  if (options_.clockAllowanceMs) {
+    clockAllowanceMs_ = *options_.clockAllowanceMs;
+  } else if (GameRulesPool::Lease rules = rules_->Acquire(); rules) {
+    if (std::optional<double> seconds = rules->ConfigNumber("opTimeAllowance")) {
+      clockAllowanceMs_ = static_cast<int64_t>(*seconds * 1000);
+    }
   }
-  http_ = std::move(server);
-  http_->set_payload_max_length(options_.maxRequestBytes);
-  http_->set_read_timeout(10, 0);
-  http_->set_write_timeout(10, 0);
-  http_->set_keep_alive_timeout(1);
-  http_->Post("/",
-              [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
-  port_ = options_.port == 0
-              ? http_->bind_to_any_port("127.0.0.1")
-              : (http_->bind_to_port("127.0.0.1", options_.port) ? options_.port : -1);
-  if (port_ <= 0) {
-    *error = "cannot listen on 127.0.0.1:" + std::to_string(options_.port);
+  HttpRouter router;
+  router.SetHeadCheck([this](const HttpRequest& req) -> std::optional<HttpResponse> {
+    if (Authenticate(req)) {
+      return std::nullopt;
+    }
+    HttpResponse refusal;
+    ErrorBody(refusal, 401, kAuthFail, "authentication failed");
+    return refusal;
+  });
+  router.Post("/", [this](const HttpRequest& req, HttpResponse& res) { Handle(req, res); });
+  HttpLimits limits = options_.http;
+  limits.maxBodyBytes = options_.maxRequestBytes;
+  http_ = std::make_unique<HttpServer>(limits);
+  const HttpServer::Tls tls{caFile_, keyFile};
+  if (!http_->Listen(options_.port, &tls, error)) {
     http_.reset();
     return false;
   }
-  thread_ = std::thread([server = http_.get()] { server->listen_after_bind(); });
+  port_ = http_->Port();
+  http_->Serve(std::move(router));
   return true;
 }
 
 void GameServer::Stop() {
   if (http_) {
-    http_->stop();
-  }
-  if (thread_.joinable()) {
-    thread_.join();
+    http_->Stop();
   }
   http_.reset();
 }
 
-void GameServer::SetObserver(std::function<void(const httplib::Request& req)> observer) {
-  std::lock_guard lock(mutex_);
+void GameServer::SetObserver(std::function<void(const HttpRequest& req)> observer) {
+  std::lock_guard lock(observerMutex_);
   observer_ = std::move(observer);
 }
 
-void GameServer::Handle(const httplib::Request& req, httplib::Response& res) {
-  const std::string uidText = req.get_header_value("Uid");
-  char* end = nullptr;
-  const unsigned long uid = std::strtoul(uidText.c_str(), &end, 10);
-  std::optional<uint32_t> pid;
-  if (!uidText.empty() && *end == '\0' && uid > 0 && uid <= 0xFFFFFFFFul) {
-    pid = options_.authenticate(static_cast<uint32_t>(uid), req.get_header_value("Authorization"));
+std::optional<uint32_t> GameServer::Authenticate(const HttpRequest& req) const {
+  const std::string uidText = req.Header("Uid");
+  uint32_t uid = 0;
+  const auto [end, failed] = std::from_chars(uidText.data(), uidText.data() + uidText.size(), uid);
+  if (uidText.empty() || failed != std::errc() || end != uidText.data() + uidText.size() ||
+      uid == 0) {
+    return std::nullopt;
   }
+  return options_.authenticate(uid, req.Header("Authorization"));
+}
+
+void GameServer::Handle(const HttpRequest& req, HttpResponse& res) {
+  // The head was checked before the body was read; the account may have gone meanwhile.
+  std::optional<uint32_t> pid = Authenticate(req);
   if (!pid) {
     ErrorBody(res, 401, kAuthFail, "authentication failed");
     return;
@@ -145,18 +157,29 @@ void GameServer::Handle(const httplib::Request& req, httplib::Response& res) {
     ErrorBody(res, 400, kBadRequest, "the body is not an operation batch");
     return;
   }
-  std::lock_guard lock(mutex_);
-  if (observer_) {
-    observer_(req);
+  {
+    std::lock_guard lock(observerMutex_);
+    if (observer_) {
+      observer_(req);
+    }
+  }
+  // Another batch of the player's runs (a second device): this one waits its turn, a while; a
+  // third is turned away at once.
+  const std::unique_ptr<PlayerLocks::Held> held =
+      players_.Lock(*pid, options_.batchBudget + std::chrono::seconds(1));
+  if (!held) {
+    res.status = 503;
+    res.SetContent("the player is busy", "text/plain");  // the client tries again later
+    return;
   }
   if (batch.log_logs_size() == 1 && batch.log_logs(0).msg_id() == kUserData) {
     Login(*pid, batch.log_logs(0).data(), res);
   } else {
-    Upload(*pid, req.body, res);
+    Upload(*pid, batch, res);
   }
 }
 
-void GameServer::Login(uint32_t pid, const std::string& data, httplib::Response& res) {
+void GameServer::Login(uint32_t pid, const std::string& data, HttpResponse& res) {
   protocol::UserDataReq login;
   if (!login.ParseFromString(data)) {
     ErrorBody(res, 400, kBadRequest, "the login request does not parse");
@@ -171,9 +194,10 @@ void GameServer::Login(uint32_t pid, const std::string& data, httplib::Response&
   if (!stored) {
     player.lastDeviceId = deviceId;
   }
+  store_->PushOpenMailAgain(pid);
   if (!store_->Commit(pid, player, {})) {
     res.status = 500;
-    res.set_content("store failure", "text/plain");
+    res.SetContent("store failure", "text/plain");
     return;
   }
   protocol::UserDataResp answer;
@@ -184,19 +208,29 @@ void GameServer::Login(uint32_t pid, const std::string& data, httplib::Response&
   Message(res, answer);
 }
 
-void GameServer::Upload(uint32_t pid, const std::string& body, httplib::Response& res) {
-  protocol::SyncOpLogBatchReq batch;
-  batch.ParseFromString(body);
+void GameServer::Upload(uint32_t pid, const protocol::SyncOpLogBatchReq& batch, HttpResponse& res) {
+  const auto started = std::chrono::steady_clock::now();
+  GameRulesPool::Lease rules = rules_->Acquire();
+  if (!rules) {
+    res.status = 500;
+    res.SetContent("the rules did not load", "text/plain");
+    return;
+  }
   GamePlayer player = store_->Player(pid).value_or(FreshPlayer());
   const std::string original = player.record;
   int32_t code = 0;
   std::string msg;
   std::vector<GameOp> accepted;
-  if (GameRules::Outcome loaded = rules_->LoadPlayer(pid, player.record); loaded.code != 0) {
+  OperationAuthority authority(*store_, pid, player.lastTimestamp, Now(), clockAllowanceMs_);
+  if (GameRules::Outcome loaded = rules->LoadPlayer(pid, player.record); loaded.code != 0) {
     code = loaded.code;
     msg = loaded.msg;
   }
   for (int i = 0; code == 0 && i < batch.log_logs_size(); ++i) {
+    // What is left waits for the client's next batch.
+    if (!accepted.empty() && std::chrono::steady_clock::now() - started > options_.batchBudget) {
+      break;
+    }
     const protocol::OpLogItem& item = batch.log_logs(i);
     if (item.msg_id() == kLastDeviceIdUpdate) {
       protocol::LastDeviceIdUpdateReq report;
@@ -217,15 +251,20 @@ void GameServer::Upload(uint32_t pid, const std::string& body, httplib::Response
             std::to_string(item.seq_id());
       break;
     }
-    GameRules::Outcome outcome = rules_->Handle(pid, item.msg_id(), item.data(), item.timestamp());
+    if (std::optional<OperationAuthority::Refusal> refusal = authority.Check(item)) {
+      code = refusal->code;
+      msg = refusal->msg;
+      break;
+    }
+    GameRules::Outcome outcome = rules->Handle(pid, item.msg_id(), item.data(), item.timestamp());
     // Check sum 0: the client ran no rules before sending (a server-first operation).
     if (outcome.code == 0 && item.check_sum() != 0 && outcome.checkSum != item.check_sum()) {
       outcome.code = kCheckSumMismatch;
       outcome.msg = "check sum mismatch in operation " + std::to_string(item.seq_id());
       // The rules applied it: replay the accepted ones again from the stored record.
-      rules_->LoadPlayer(pid, original);
+      rules->LoadPlayer(pid, original);
       for (const GameOp& op : accepted) {
-        rules_->Handle(pid, op.msgId, op.data, op.timestamp);
+        rules->Handle(pid, op.msgId, op.data, op.timestamp);
       }
     }
     if (outcome.code != 0) {
@@ -233,26 +272,28 @@ void GameServer::Upload(uint32_t pid, const std::string& body, httplib::Response
       msg = outcome.msg;
       break;
     }
+    authority.Accept(item);
     accepted.push_back(
         {item.seq_id(), item.msg_id(), item.timestamp(), item.check_sum(), item.data()});
     player.seqId = item.seq_id();
   }
+  player.lastTimestamp = authority.LastTimestamp();
   if (!accepted.empty()) {
-    std::optional<std::string> record = rules_->Export(pid);
+    std::optional<std::string> record = rules->Export(pid);
     protocol::Player decoded;
     if (!record || !decoded.ParseFromString(*record)) {
-      rules_->Release(pid);
+      rules->Release(pid);
       res.status = 500;
-      res.set_content("the rules lost the player", "text/plain");
+      res.SetContent("the rules lost the player", "text/plain");
       return;
     }
     decoded.set_seq_id(player.seqId);
     player.record = decoded.SerializeAsString();
   }
-  rules_->Release(pid);
-  if (!store_->Commit(pid, player, accepted)) {
+  rules->Release(pid);
+  if (!store_->Commit(pid, player, accepted, authority.Changes())) {
     res.status = 500;
-    res.set_content("store failure", "text/plain");
+    res.SetContent("store failure", "text/plain");
     return;
   }
   protocol::SyncOpLogBatchResp answer;

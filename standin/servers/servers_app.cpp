@@ -1,11 +1,11 @@
 #include "standin/servers/servers_app.h"
 
-#include <httplib.h>
-
 #include <chrono>
 
 #include "standin/servers/download_host.h"
 #include "standin/servers/game_server.h"
+#include "standin/servers/game_store.h"
+#include "standin/servers/services_reply.h"
 #include "standin/servers/services_server.h"
 #include "standin/servers/services_store.h"
 
@@ -24,7 +24,7 @@ std::string ServersApp::BaseUrl() const {
 bool ServersApp::Start(const Options& options, std::string* error) {
   std::error_code ignored;
   std::filesystem::create_directories(options.dataDir, ignored);
-  store_ = ServicesStore::Open(options.dataDir, error);
+  store_ = ServicesStore::Open(options.dataDir, error, options.services);
   if (!store_) {
     return false;
   }
@@ -32,33 +32,43 @@ bool ServersApp::Start(const Options& options, std::string* error) {
   if (!downloads_->Publish(options.rulesDir.empty() ? FARM_RULES_DIR : options.rulesDir, error)) {
     return false;
   }
-  http_ = std::make_unique<httplib::Server>();
-  http_->set_payload_max_length(options.maxRequestBytes);
-  http_->set_read_timeout(10, 0);
-  http_->set_write_timeout(10, 0);
-  http_->set_keep_alive_timeout(1);
-  port_ = options.port == 0 ? http_->bind_to_any_port("127.0.0.1")
-                            : (http_->bind_to_port("127.0.0.1", options.port) ? options.port : -1);
-  if (port_ <= 0) {
-    *error = "cannot listen on 127.0.0.1:" + std::to_string(options.port);
-    http_.reset();
-    return false;
-  }
-  ServicesOptions services;
-  services.gatewayPort = port_ + 1;
-  services.webBase = BaseUrl();
-  RegisterServicesRoutes(*http_, *store_, services);
-  RegisterConfigHostRoutes(*http_, options.dataDir.string());
-  downloads_->Register(*http_);
+  // The game server listens first: the services side names its port.
   if (!StartGame(options, error)) {
-    http_.reset();
     return false;
   }
-  thread_ = std::thread([server = http_.get()] { server->listen_after_bind(); });
-  // Until the accept loop runs, a stop would not reach it: wait for it before answering.
-  while (!http_->is_running()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  HttpRouter router;
+  ServicesOptions services;
+  services.gatewayPort = game_->Port();
+  services.codesPerPeer = options.codesPerPeer;
+  services.guestsPerPeer = options.guestsPerPeer;
+  services.sendGift = [this](uint32_t playerId, const std::string& content) {
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    return game_->Store().SendMail(playerId, 0, "gift", content, now).has_value();
+  };
+  // Text that is not UTF-8 is the services API's parameter error; elsewhere a bad request.
+  router.SetBadInput([](const HttpRequest& req, HttpResponse& res) {
+    if (req.path.rfind("/api/", 0) == 0) {
+      Reply(res, kParamError);
+    } else {
+      res.status = 400;
+    }
+  });
+  HttpLimits limits = options.http;
+  limits.maxBodyBytes = options.maxRequestBytes;
+  http_ = std::make_unique<HttpServer>(limits);
+  if (!http_->Listen(options.port, nullptr, error)) {
+    http_.reset();
+    game_->Stop();
+    return false;
   }
+  port_ = http_->Port();
+  services.webBase = BaseUrl();
+  RegisterServicesRoutes(router, *store_, services);
+  RegisterConfigHostRoutes(router, options.dataDir.string());
+  downloads_->Register(router);
+  http_->Serve(std::move(router));
   return true;
 }
 
@@ -67,7 +77,11 @@ bool ServersApp::StartGame(const Options& options, std::string* error) {
   game.dataDir = options.dataDir;
   game.rulesDir =
       options.rulesDir.empty() ? std::filesystem::path(FARM_RULES_DIR) : options.rulesDir;
-  game.port = options.port == 0 ? 0 : port_ + 1;
+  game.port = options.port == 0 ? 0 : options.port + 1;
+  game.clock = options.clock;
+  game.http = options.http;
+  game.batchBudget = options.batchBudget;
+  game.maxRequestBytes = options.gameMaxRequestBytes;
   game.authenticate = [store = store_.get()](uint32_t uid,
                                              const std::string& token) -> std::optional<uint32_t> {
     if (!store->CheckToken(uid, token)) {
@@ -82,10 +96,7 @@ bool ServersApp::StartGame(const Options& options, std::string* error) {
 
 void ServersApp::Stop() {
   if (http_) {
-    http_->stop();
-  }
-  if (thread_.joinable()) {
-    thread_.join();
+    http_->Stop();
   }
   http_.reset();
   if (game_) {

@@ -1,7 +1,10 @@
 // Accounts: guests, registration and login by phone or e-mail with verification codes, social
 // logins, the link forms that bind a login to a guest, rebinding, lookup and deletion.
-#include <httplib.h>
+#include <memory>
 
+#include "standin/servers/http_router.h"
+
+#include "standin/servers/rate_limit.h"
 #include "standin/servers/services_auth.h"
 #include "standin/servers/services_routes.h"
 
@@ -19,8 +22,8 @@ constexpr AddressKind kMobile = {"mobile", kMobileExist, kMobileNotExist};
 constexpr AddressKind kEmail = {"email", kEmailExist, kEmailNotExist};
 
 // Registration, with or without a guest to bind it to.
-void Register(ServicesStore& store, const AddressKind& kind, bool isLink,
-              const httplib::Request& req, httplib::Response& res) {
+void Register(ServicesStore& store, const AddressKind& kind, bool isLink, const HttpRequest& req,
+              HttpResponse& res) {
   auto body = BodyObject(req, res);
   if (!body) {
     return;
@@ -65,8 +68,8 @@ void Register(ServicesStore& store, const AddressKind& kind, bool isLink,
   Reply(res, kOk, LoginData(store, *account));
 }
 
-void Login(ServicesStore& store, const AddressKind& kind, bool isLink, const httplib::Request& req,
-           httplib::Response& res) {
+void Login(ServicesStore& store, const AddressKind& kind, bool isLink, const HttpRequest& req,
+           HttpResponse& res) {
   auto body = BodyObject(req, res);
   if (!body) {
     return;
@@ -89,8 +92,8 @@ void Login(ServicesStore& store, const AddressKind& kind, bool isLink, const htt
   Reply(res, kOk, LoginData(store, *account));
 }
 
-void Forget(ServicesStore& store, const AddressKind& kind, bool isLink, const httplib::Request& req,
-            httplib::Response& res) {
+void Forget(ServicesStore& store, const AddressKind& kind, bool isLink, const HttpRequest& req,
+            HttpResponse& res) {
   auto body = BodyObject(req, res);
   if (!body) {
     return;
@@ -115,6 +118,8 @@ void Forget(ServicesStore& store, const AddressKind& kind, bool isLink, const ht
     return Reply(res, kCodeError);
   }
   store.SetPassword(account->userId, *password);
+  // Whoever held a session of the account before the reset holds none now.
+  store.RevokeTokens(account->userId);
   Reply(res, kOk, LoginData(store, *account));
 }
 
@@ -128,8 +133,8 @@ constexpr SocialKind kGoogle = {"idToken", "google_id", kGoogleBound};
 constexpr SocialKind kFacebook = {"fbToken", "facebook_id", kFbBound};
 
 // The stand-in sign-ins hand over a credential that names the social account itself.
-void Social(ServicesStore& store, const SocialKind& kind, bool isLink, const httplib::Request& req,
-            httplib::Response& res) {
+void Social(ServicesStore& store, const SocialKind& kind, bool isLink, const HttpRequest& req,
+            HttpResponse& res) {
   auto body = BodyObject(req, res);
   if (!body) {
     return;
@@ -161,8 +166,8 @@ void Social(ServicesStore& store, const SocialKind& kind, bool isLink, const htt
   Reply(res, kOk, LoginData(store, *account));
 }
 
-void Rebind(ServicesStore& store, const std::string& type, const httplib::Request& req,
-            httplib::Response& res) {
+void Rebind(ServicesStore& store, const std::string& type, const HttpRequest& req,
+            HttpResponse& res) {
   auto body = BodyObject(req, res);
   if (!body) {
     return;
@@ -203,6 +208,7 @@ void Rebind(ServicesStore& store, const std::string& type, const httplib::Reques
     }
     if (password && !password->empty()) {
       store.SetPassword(uid, *password);
+      store.RevokeTokens(uid, *token);  // the caller's session stays
     }
     return Reply(res, kOk);
   }
@@ -215,15 +221,21 @@ void Rebind(ServicesStore& store, const std::string& type, const httplib::Reques
 
 }  // namespace
 
-void RegisterAccountRoutes(httplib::Server& server, ServicesStore& store, const std::string& api) {
+void RegisterAccountRoutes(HttpRouter& server, ServicesStore& store, const std::string& api,
+                           const ServicesOptions& options) {
   auto* s = &store;
-  server.Get(api + "/guest", [s](const httplib::Request& req, httplib::Response& res) {
-    const std::string device = req.get_param_value("uuid");
+  auto guests = std::make_shared<RateLimit>(options.guestsPerPeer, options.peerWindow);
+  auto codes = std::make_shared<RateLimit>(options.codesPerPeer, options.peerWindow);
+  server.Get(api + "/guest", [s, guests](const HttpRequest& req, HttpResponse& res) {
+    const std::string device = req.Param("uuid");
     if (device.empty() || device.size() > 64) {
       return Reply(res, kParamError);
     }
     auto guest = s->FindGuest(device);
     if (!guest) {
+      if (!guests->Allow(req.remoteAddress)) {
+        return Reply(res, kGuestLimit);
+      }
       guest = s->CreateGuest(device);
     }
     if (!guest) {
@@ -231,13 +243,13 @@ void RegisterAccountRoutes(httplib::Server& server, ServicesStore& store, const 
     }
     Reply(res, kOk, LoginData(*s, *guest));
   });
-  server.Delete(api + "/account", [s](const httplib::Request& req, httplib::Response& res) {
+  server.Delete(api + "/account", [s](const HttpRequest& req, HttpResponse& res) {
     if (auto uid = Authenticate(req, res, *s)) {
       s->DeleteAccount(*uid);
       Reply(res, kOk);
     }
   });
-  server.Get(api + "/pid", [s](const httplib::Request& req, httplib::Response& res) {
+  server.Get(api + "/pid", [s](const HttpRequest& req, HttpResponse& res) {
     if (auto uid = Authenticate(req, res, *s)) {
       auto account = s->FindAccount(*uid);
       if (!account) {
@@ -246,13 +258,12 @@ void RegisterAccountRoutes(httplib::Server& server, ServicesStore& store, const 
       Reply(res, kOk, Json{{"player_id", account->playerId}});
     }
   });
-  server.Get(api + "/account/byid", [s](const httplib::Request& req, httplib::Response& res) {
+  server.Get(api + "/account/byid", [s](const HttpRequest& req, HttpResponse& res) {
     auto uid = Authenticate(req, res, *s);
     if (!uid) {
       return;
     }
-    if (req.get_param_value("user_id") != std::to_string(*uid) ||
-        !s->CheckToken(*uid, req.get_param_value("token"))) {
+    if (req.Param("user_id") != std::to_string(*uid) || !s->CheckToken(*uid, req.Param("token"))) {
       return Reply(res, kAuthFail);
     }
     auto found = s->FindAccount(*uid);
@@ -280,17 +291,16 @@ void RegisterAccountRoutes(httplib::Server& server, ServicesStore& store, const 
   });
   for (const AddressKind* kind : {&kMobile, &kEmail}) {
     const std::string name = kind->key;
-    server.Get(api + "/account/" + name + "/exist",
-               [s, kind](const httplib::Request& req, httplib::Response& res) {
-                 auto account = s->FindBy(kind->key, req.get_param_value(kind->key));
-                 Json data = Json::object();
-                 data["isExist"] = account.has_value();
-                 data["isModuleBound"] =
-                     account.has_value() && account->module == req.get_param_value("module");
-                 Reply(res, kOk, data);
-               });
+    server.Get(
+        api + "/account/" + name + "/exist", [s, kind](const HttpRequest& req, HttpResponse& res) {
+          auto account = s->FindBy(kind->key, req.Param(kind->key));
+          Json data = Json::object();
+          data["isExist"] = account.has_value();
+          data["isModuleBound"] = account.has_value() && account->module == req.Param("module");
+          Reply(res, kOk, data);
+        });
     server.Post(api + (name == "mobile" ? "/getVerificationCode" : "/getVerificationCode/email"),
-                [s, kind](const httplib::Request& req, httplib::Response& res) {
+                [s, kind, codes](const HttpRequest& req, HttpResponse& res) {
                   auto body = BodyObject(req, res);
                   if (!body) {
                     return;
@@ -301,12 +311,14 @@ void RegisterAccountRoutes(httplib::Server& server, ServicesStore& store, const 
                       (*usage != "register" && *usage != "rebind" && *usage != "forgetPassword")) {
                     return Reply(res, kParamError);
                   }
-                  s->SendCode(*address, *usage);
+                  if (!codes->Allow(req.remoteAddress) || !s->SendCode(*address, *usage)) {
+                    return Reply(res, kCodeSendError);
+                  }
                   Reply(res, kOk);
                 });
     auto route = [&server, &api, s, kind](const std::string& path, auto handler, bool isLink) {
       server.Post(api + path,
-                  [s, kind, handler, isLink](const httplib::Request& req, httplib::Response& res) {
+                  [s, kind, handler, isLink](const HttpRequest& req, HttpResponse& res) {
                     handler(*s, *kind, isLink, req, res);
                   });
     };
@@ -322,14 +334,14 @@ void RegisterAccountRoutes(httplib::Server& server, ServicesStore& store, const 
   for (const auto& [name, kind] : socials) {
     for (bool isLink : {false, true}) {
       server.Post(api + (isLink ? "/bind/" : "/login/") + name,
-                  [s, kind = kind, isLink](const httplib::Request& req, httplib::Response& res) {
+                  [s, kind = kind, isLink](const HttpRequest& req, HttpResponse& res) {
                     Social(*s, *kind, isLink, req, res);
                   });
     }
   }
   for (const char* type : {"mobile", "wechat", "google", "fb", "email"}) {
     server.Post(api + "/rebind/" + type,
-                [s, type = std::string(type)](const httplib::Request& req, httplib::Response& res) {
+                [s, type = std::string(type)](const HttpRequest& req, HttpResponse& res) {
                   Rebind(*s, type, req, res);
                 });
   }

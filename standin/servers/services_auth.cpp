@@ -1,15 +1,15 @@
 #include "standin/servers/services_auth.h"
 
-#include <httplib.h>
+#include "standin/servers/http_router.h"
 
 #include <charconv>
 
 namespace standin {
 
-std::optional<uint32_t> Authenticate(const httplib::Request& req, httplib::Response& res,
+std::optional<uint32_t> Authenticate(const HttpRequest& req, HttpResponse& res,
                                      ServicesStore& store) {
-  const std::string token = req.get_header_value("Authorization");
-  const std::string uid = req.get_header_value("Uid");
+  const std::string token = req.Header("Authorization");
+  const std::string uid = req.Header("Uid");
   uint32_t userId = 0;
   const auto [end, error] = std::from_chars(uid.data(), uid.data() + uid.size(), userId);
   if (error != std::errc() || end != uid.data() + uid.size() || !store.CheckToken(userId, token)) {
@@ -19,7 +19,7 @@ std::optional<uint32_t> Authenticate(const httplib::Request& req, httplib::Respo
   return userId;
 }
 
-std::optional<Account> LinkedGuest(const Json& body, httplib::Response& res, ServicesStore& store) {
+std::optional<Account> LinkedGuest(const Json& body, HttpResponse& res, ServicesStore& store) {
   auto guestId = IntField(body, "guestID");
   auto token = TextField(body, "token");
   if (!guestId || !token || *guestId <= 0 || *guestId > UINT32_MAX ||

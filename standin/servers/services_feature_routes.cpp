@@ -1,6 +1,6 @@
 // The services of a logged-in player: zones, the gateway, activities, news, gift codes,
 // real-name records, sensitive words, referrals, ranks and names; and the short links.
-#include <httplib.h>
+#include "standin/servers/http_router.h"
 
 #include "standin/servers/services_auth.h"
 #include "standin/servers/services_routes.h"
@@ -38,10 +38,9 @@ Json RankElement(const Account& account) {
 
 // Registers a GET that needs a logged-in account.
 template <typename Handler>
-void AuthedGet(httplib::Server& server, ServicesStore& store, const std::string& path,
-               Handler handler) {
+void AuthedGet(HttpRouter& server, ServicesStore& store, const std::string& path, Handler handler) {
   auto* s = &store;
-  server.Get(path, [s, handler](const httplib::Request& req, httplib::Response& res) {
+  server.Get(path, [s, handler](const HttpRequest& req, HttpResponse& res) {
     if (auto uid = Authenticate(req, res, *s)) {
       handler(*uid, req, res);
     }
@@ -49,10 +48,10 @@ void AuthedGet(httplib::Server& server, ServicesStore& store, const std::string&
 }
 
 template <typename Handler>
-void AuthedPost(httplib::Server& server, ServicesStore& store, const std::string& path,
+void AuthedPost(HttpRouter& server, ServicesStore& store, const std::string& path,
                 Handler handler) {
   auto* s = &store;
-  server.Post(path, [s, handler](const httplib::Request& req, httplib::Response& res) {
+  server.Post(path, [s, handler](const HttpRequest& req, HttpResponse& res) {
     auto uid = Authenticate(req, res, *s);
     if (!uid) {
       return;
@@ -65,11 +64,11 @@ void AuthedPost(httplib::Server& server, ServicesStore& store, const std::string
 
 }  // namespace
 
-void RegisterFeatureRoutes(httplib::Server& server, ServicesStore& store, const std::string& api,
+void RegisterFeatureRoutes(HttpRouter& server, ServicesStore& store, const std::string& api,
                            const ServicesOptions& options) {
   auto* s = &store;
-  server.Get(api, [](const httplib::Request&, httplib::Response& res) { Reply(res, kOk); });
-  server.Get(api + "/zonesinfo", [s](const httplib::Request&, httplib::Response& res) {
+  server.Get(api, [](const HttpRequest&, HttpResponse& res) { Reply(res, kOk); });
+  server.Get(api + "/zonesinfo", [s](const HttpRequest&, HttpResponse& res) {
     Json info = Json::object();
     for (const auto& [name, open] : s->Zones()) {
       info[name] = open;
@@ -78,74 +77,81 @@ void RegisterFeatureRoutes(httplib::Server& server, ServicesStore& store, const 
   });
   AuthedGet(
       server, store, api + "/serverinfo",
-      [options](uint32_t, const httplib::Request& req, httplib::Response& res) {
-        if (req.get_param_value("server_type") != "gateway") {
+      [options](uint32_t, const HttpRequest& req, HttpResponse& res) {
+        if (req.Param("server_type") != "gateway") {
           return Reply(res, kParamError);
         }
         Reply(res, kOk, Json{{"address", options.gatewayHost}, {"port", options.gatewayPort}});
       });
   AuthedGet(server, store, api + "/qqinfo",
-            [options](uint32_t, const httplib::Request&, httplib::Response& res) {
+            [options](uint32_t, const HttpRequest&, HttpResponse& res) {
               Reply(res, kOk,
                     Json{{"joinIosUrl", options.webBase + "documents/group.html?os=ios"},
                          {"joinAndroidUrl", options.webBase + "documents/group.html?os=android"}});
             });
   AuthedGet(server, store, api + "/reward/status",
-            [](uint32_t, const httplib::Request&, httplib::Response& res) {
+            [](uint32_t, const HttpRequest&, HttpResponse& res) {
               Reply(res, kOk, Json{{"status", 0}});
             });
   AuthedGet(server, store, api + "/activities",
-            [s](uint32_t, const httplib::Request&, httplib::Response& res) {
+            [s](uint32_t, const HttpRequest&, HttpResponse& res) {
               Json list = Json::array();
               for (const auto& a : s->Activities()) {
                 list.push_back(Json{{"start", a.start}, {"end", a.end}, {"type", a.type}});
               }
               Reply(res, kOk, Json{{"activities", list}});
             });
-  AuthedGet(server, store, api + "/news",
-            [s](uint32_t, const httplib::Request&, httplib::Response& res) {
-              Json list = Json::array();
-              for (const auto& n : s->AllNews()) {
-                list.push_back(Json{{"id", n.id},
-                                    {"createAt", n.createAt},
-                                    {"startAt", n.startAt},
-                                    {"endAt", n.endAt},
-                                    {"type", n.type},
-                                    {"title", n.title},
-                                    {"content", n.content}});
-              }
-              Reply(res, kOk, Json{{"news", list}});
-            });
+  AuthedGet(server, store, api + "/news", [s](uint32_t, const HttpRequest&, HttpResponse& res) {
+    Json list = Json::array();
+    for (const auto& n : s->AllNews()) {
+      list.push_back(Json{{"id", n.id},
+                          {"createAt", n.createAt},
+                          {"startAt", n.startAt},
+                          {"endAt", n.endAt},
+                          {"type", n.type},
+                          {"title", n.title},
+                          {"content", n.content}});
+    }
+    Reply(res, kOk, Json{{"news", list}});
+  });
   AuthedPost(server, store, api + "/cdkey/exchange",
-             [s](uint32_t uid, const Json& body, httplib::Response& res) {
+             [s, options](uint32_t uid, const Json& body, HttpResponse& res) {
                auto cdkey = TextField(body, "cdkey", 64);
-               Reply(res, cdkey ? s->ExchangeCDKey(uid, *cdkey) : kParamError);
-             });
-  AuthedPost(server, store, api + "/rna",
-             [s](uint32_t uid, const Json& body, httplib::Response& res) {
-               auto id = TextField(body, "ID", 32);
-               auto name = TextField(body, "realName", 64);
-               if (!id || !name || name->empty() || !ValidIdNumber(*id)) {
-                 return Reply(res, kRealNameFail);
+               if (!cdkey) {
+                 return Reply(res, kParamError);
                }
-               s->SetRealName(uid, *id, *name);
-               Reply(res, kOk);
+               std::string gift;
+               const int32_t code = s->ExchangeCDKey(uid, *cdkey, &gift);
+               if (code != kOk || gift.empty()) {
+                 return Reply(res, code);
+               }
+               auto account = s->FindAccount(uid);
+               const bool sent =
+                   account && options.sendGift && options.sendGift(account->playerId, gift);
+               Reply(res, sent ? kOk : kUnknown);
              });
-  AuthedGet(server, store, api + "/rna",
-            [s](uint32_t uid, const httplib::Request&, httplib::Response& res) {
-              auto record = s->RealName(uid).value_or(std::make_pair(std::string(), std::string()));
-              Reply(res, kOk, Json{{"ID", record.first}, {"realName", record.second}});
-            });
-  AuthedGet(server, store, api + "/sswords",
-            [s](uint32_t, const httplib::Request&, httplib::Response& res) {
-              Reply(res, kOk, Json(s->SensitiveWords()));
-            });
+  AuthedPost(server, store, api + "/rna", [s](uint32_t uid, const Json& body, HttpResponse& res) {
+    auto id = TextField(body, "ID", 32);
+    auto name = TextField(body, "realName", 64);
+    if (!id || !name || name->empty() || !ValidIdNumber(*id)) {
+      return Reply(res, kRealNameFail);
+    }
+    s->SetRealName(uid, *id, *name);
+    Reply(res, kOk);
+  });
+  AuthedGet(server, store, api + "/rna", [s](uint32_t uid, const HttpRequest&, HttpResponse& res) {
+    auto record = s->RealName(uid).value_or(std::make_pair(std::string(), std::string()));
+    Reply(res, kOk, Json{{"ID", record.first}, {"realName", record.second}});
+  });
+  AuthedGet(server, store, api + "/sswords", [s](uint32_t, const HttpRequest&, HttpResponse& res) {
+    Reply(res, kOk, Json(s->SensitiveWords()));
+  });
   AuthedGet(server, store, api + "/promotion/promoter",
-            [s](uint32_t uid, const httplib::Request&, httplib::Response& res) {
+            [s](uint32_t uid, const HttpRequest&, HttpResponse& res) {
               Reply(res, kOk, Json{{"promoter", s->Promoter(uid)}});
             });
   AuthedPost(server, store, api + "/promotion/bind",
-             [s](uint32_t uid, const Json& body, httplib::Response& res) {
+             [s](uint32_t uid, const Json& body, HttpResponse& res) {
                auto promoter = IntField(body, "promoter");
                if (!promoter || *promoter <= 0 || *promoter > UINT32_MAX) {
                  return Reply(res, kParamError);
@@ -153,7 +159,7 @@ void RegisterFeatureRoutes(httplib::Server& server, ServicesStore& store, const 
                Reply(res, s->BindPromoter(uid, static_cast<uint32_t>(*promoter)));
              });
   AuthedGet(server, store, api + "/promotions",
-            [s](uint32_t uid, const httplib::Request&, httplib::Response& res) {
+            [s](uint32_t uid, const HttpRequest&, HttpResponse& res) {
               Json list = Json::array();
               for (const auto& account : s->Invitees(uid)) {
                 list.push_back(RankElement(account));
@@ -161,31 +167,28 @@ void RegisterFeatureRoutes(httplib::Server& server, ServicesStore& store, const 
               Reply(res, kOk, Json{{"passives", list}});
             });
   AuthedGet(server, store, api + "/promotion/share/count",
-            [s](uint32_t uid, const httplib::Request&, httplib::Response& res) {
+            [s](uint32_t uid, const HttpRequest&, HttpResponse& res) {
               Reply(res, kOk, Json{{"count", s->ShareClicks(uid)}});
             });
   AuthedGet(server, store, api + "/promotion/rewarded/count",
-            [s](uint32_t uid, const httplib::Request&, httplib::Response& res) {
+            [s](uint32_t uid, const HttpRequest&, HttpResponse& res) {
               Reply(res, kOk, Json{{"count", s->RewardedCount(uid)}});
             });
-  AuthedGet(server, store, api + "/achievement",
-            [](uint32_t, const httplib::Request&, httplib::Response& res) {
-              Reply(res, kOk, Json::object());
-            });
-  AuthedGet(server, store, api + "/rank",
-            [s](uint32_t uid, const httplib::Request&, httplib::Response& res) {
-              auto account = s->FindAccount(uid);
-              if (!account) {
-                return Reply(res, kUserNotExist);
-              }
-              const Json me = RankElement(*account);
-              Reply(
-                  res, kOk,
-                  Json{{"items", Json::array({me})}, {"myRank", 1}, {"before", me}, {"after", me}});
-            });
+  AuthedGet(
+      server, store, api + "/achievement",
+      [](uint32_t, const HttpRequest&, HttpResponse& res) { Reply(res, kOk, Json::object()); });
+  AuthedGet(server, store, api + "/rank", [s](uint32_t uid, const HttpRequest&, HttpResponse& res) {
+    auto account = s->FindAccount(uid);
+    if (!account) {
+      return Reply(res, kUserNotExist);
+    }
+    const Json me = RankElement(*account);
+    Reply(res, kOk,
+          Json{{"items", Json::array({me})}, {"myRank", 1}, {"before", me}, {"after", me}});
+  });
   AuthedGet(server, store, api + "/rename",
-            [s](uint32_t uid, const httplib::Request& req, httplib::Response& res) {
-              const std::string name = req.get_param_value("name");
+            [s](uint32_t uid, const HttpRequest& req, HttpResponse& res) {
+              const std::string name = req.Param("name");
               if (name.empty() || name.size() > 64) {
                 return Reply(res, kParamError);
               }
@@ -193,8 +196,8 @@ void RegisterFeatureRoutes(httplib::Server& server, ServicesStore& store, const 
             });
 
   // Short links on the web host.
-  server.Get("/d/action/shorten", [s](const httplib::Request& req, httplib::Response& res) {
-    const std::string url = req.get_param_value("url");
+  server.Get("/d/action/shorten", [s](const HttpRequest& req, HttpResponse& res) {
+    const std::string url = req.Param("url");
     const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
     if (!web || url.size() > 2048) {
       return Reply(res, kParamError);
@@ -203,15 +206,15 @@ void RegisterFeatureRoutes(httplib::Server& server, ServicesStore& store, const 
     if (code.empty()) {
       return Reply(res, kUnknown);
     }
-    res.set_content(Json{{"shortenUrl", code}}.dump(), "application/json");
+    res.SetContent(Json{{"shortenUrl", code}}.dump(), "application/json");
   });
-  server.Get(R"(/d/([0-9a-f]{8}))", [s](const httplib::Request& req, httplib::Response& res) {
+  server.Get(R"(/d/([0-9a-f]{8}))", [s](const HttpRequest& req, HttpResponse& res) {
     auto url = s->Expand(req.matches[1]);
     if (!url) {
       res.status = 404;
       return;
     }
-    res.set_redirect(*url);
+    res.Redirect(*url);
   });
 }
 

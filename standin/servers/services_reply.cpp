@@ -1,10 +1,10 @@
 #include "standin/servers/services_reply.h"
 
-#include <httplib.h>
+#include "standin/servers/http_router.h"
 
 namespace standin {
 
-void Reply(httplib::Response& res, int32_t code, const Json& data) {
+void Reply(HttpResponse& res, int32_t code, const Json& data) {
   Json body = Json::object();
   body["code"] = code;
   body["msg"] = code == kOk ? "ok" : "error";
@@ -12,10 +12,11 @@ void Reply(httplib::Response& res, int32_t code, const Json& data) {
     body["data"] = data;
   }
   res.status = 200;
-  res.set_content(body.dump(), "application/json");
+  // Text kept before input was checked at the door may not be UTF-8: it is shown replaced.
+  res.SetContent(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
 }
 
-std::optional<Json> BodyObject(const httplib::Request& req, httplib::Response& res) {
+std::optional<Json> BodyObject(const HttpRequest& req, HttpResponse& res) {
   Json body = Json::parse(req.body, nullptr, false);
   if (!body.is_object()) {
     Reply(res, kParamError);

@@ -5,12 +5,10 @@
 #include <optional>
 #include <string>
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
-
 namespace standin {
+
+struct HttpRequest;
+struct HttpResponse;
 
 using Json = nlohmann::ordered_json;
 
@@ -24,6 +22,7 @@ enum Code : int32_t {
   kCodeError = 102,
   kMobileNotExist = 103,
   kNotGuest = 105,
+  kCodeSendError = 107,
   kPasswordShort = 108,
   kLoginFail = 111,
   kEmailExist = 131,
@@ -35,13 +34,14 @@ enum Code : int32_t {
   kWechatBound = 141,
   kFbBound = 143,
   kFbTokenInvalid = 144,
+  kGuestLimit = 145,
   kGoogleBound = 149,
 };
 
-void Reply(httplib::Response& res, int32_t code, const Json& data = nullptr);
+void Reply(HttpResponse& res, int32_t code, const Json& data = nullptr);
 
 // The JSON object of a POST body, or nullopt (a kParamError reply is then sent).
-std::optional<Json> BodyObject(const httplib::Request& req, httplib::Response& res);
+std::optional<Json> BodyObject(const HttpRequest& req, HttpResponse& res);
 // A string field of at most maxSize bytes, or nullopt.
 std::optional<std::string> TextField(const Json& body, const char* key, size_t maxSize = 256);
 std::optional<int64_t> IntField(const Json& body, const char* key);

@@ -7,8 +7,9 @@
 namespace standin {
 
 // The two halves of the services API, each registered under api ("/api/sg").
-void RegisterAccountRoutes(httplib::Server& server, ServicesStore& store, const std::string& api);
-void RegisterFeatureRoutes(httplib::Server& server, ServicesStore& store, const std::string& api,
+void RegisterAccountRoutes(HttpRouter& server, ServicesStore& store, const std::string& api,
+                           const ServicesOptions& options);
+void RegisterFeatureRoutes(HttpRouter& server, ServicesStore& store, const std::string& api,
                            const ServicesOptions& options);
 
 }  // namespace standin

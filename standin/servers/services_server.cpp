@@ -1,6 +1,6 @@
 #include "standin/servers/services_server.h"
 
-#include <httplib.h>
+#include "standin/servers/http_router.h"
 
 #include <fstream>
 #include <sstream>
@@ -9,16 +9,16 @@
 
 namespace standin {
 
-void RegisterServicesRoutes(httplib::Server& server, ServicesStore& store,
+void RegisterServicesRoutes(HttpRouter& server, ServicesStore& store,
                             const ServicesOptions& options) {
   const std::string api = "/api/" + options.moduleShort;
-  RegisterAccountRoutes(server, store, api);
+  RegisterAccountRoutes(server, store, api, options);
   RegisterFeatureRoutes(server, store, api, options);
 }
 
-void RegisterConfigHostRoutes(httplib::Server& server, const std::string& dataDir) {
+void RegisterConfigHostRoutes(HttpRouter& server, const std::string& dataDir) {
   server.Get(R"(/([A-Za-z0-9_\-]+(?:\.[A-Za-z0-9_\-]+)*)/([A-Za-z0-9_\-]+)/review\.json)",
-             [dataDir](const httplib::Request& req, httplib::Response& res) {
+             [dataDir](const HttpRequest& req, HttpResponse& res) {
                const std::string file = dataDir + "/config/" + std::string(req.matches[1]) + "/" +
                                         std::string(req.matches[2]) + "/review.json";
                std::ifstream in(file, std::ios::binary);
@@ -28,7 +28,7 @@ void RegisterConfigHostRoutes(httplib::Server& server, const std::string& dataDi
                }
                std::ostringstream text;
                text << in.rdbuf();
-               res.set_content(text.str(), "application/json");
+               res.SetContent(text.str(), "application/json");
              });
 }
 

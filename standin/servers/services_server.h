@@ -1,15 +1,15 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "standin/servers/services_store.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace standin {
+
+class HttpRouter;
 
 // The services server: the API under "/api/" + the short module name, every reply the envelope
 // {"code", "msg", "data"}, and the short links under "/d/". Calls that act for an account need
@@ -20,13 +20,20 @@ struct ServicesOptions {
   std::string gatewayHost = "127.0.0.1";
   int gatewayPort = 20002;  // the game server beside the services server
   std::string webBase;      // base URL of the web host, for the chat-group links
+  // Sends the mail of an exchanged gift code to the player; false when it cannot.
+  std::function<bool(uint32_t playerId, const std::string& content)> sendGift;
+  // What one peer address may ask for within the window: verification codes sent, and guest
+  // accounts made (further asks answer 107 and 145).
+  size_t codesPerPeer = 30;
+  size_t guestsPerPeer = 30;
+  std::chrono::seconds peerWindow{3600};
 };
 
-void RegisterServicesRoutes(httplib::Server& server, ServicesStore& store,
+void RegisterServicesRoutes(HttpRouter& server, ServicesStore& store,
                             const ServicesOptions& options);
 
 // The configuration host: GET /{bundle}/{channel}/review.json from
 // DIR/config/{bundle}/{channel}/review.json (names of letters, digits, ".", "_" and "-" only).
-void RegisterConfigHostRoutes(httplib::Server& server, const std::string& dataDir);
+void RegisterConfigHostRoutes(HttpRouter& server, const std::string& dataDir);
 
 }  // namespace standin

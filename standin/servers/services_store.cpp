@@ -10,15 +10,9 @@ namespace standin {
 namespace {
 
 constexpr uint32_t kPlayerIdOffset = 1000000;
-constexpr int kPasswordRounds = 10000;
-constexpr int64_t kCodeSeconds = 600;
+// The rounds of a password stored before its rounds were kept with it.
+constexpr int64_t kFormerPasswordRounds = 10000;
 constexpr int kPromotionLimit = 50;
-
-int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 std::string Hex(const unsigned char* data, size_t size) {
   static const char* kDigits = "0123456789abcdef";
@@ -30,11 +24,12 @@ std::string Hex(const unsigned char* data, size_t size) {
   return out;
 }
 
-std::string PasswordDigest(const std::string& password, const std::string& salt) {
+std::string PasswordDigest(const std::string& password, const std::string& salt, int64_t rounds) {
   unsigned char out[32];
   PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
                     reinterpret_cast<const unsigned char*>(salt.data()),
-                    static_cast<int>(salt.size()), kPasswordRounds, EVP_sha256(), sizeof out, out);
+                    static_cast<int>(salt.size()), static_cast<int>(rounds), EVP_sha256(),
+                    sizeof out, out);
   return Hex(out, sizeof out);
 }
 
@@ -47,6 +42,12 @@ const char* kAccountColumns =
     "user_id, is_guest, device_id, mobile, email, password_hash, wechat_openid, google_id, "
     "google_name, google_email, facebook_id, facebook_name, module, name";
 
+// The welcome code's gift: the 50 diamonds the gift panel shows.
+constexpr const char* kWelcomeGift =
+    R"({"objects":[{"type":1,"subtype":2,"num":50}],)"
+    R"("title":{"En":"Your gift","Zh_Hans":"你的礼包"},)"
+    R"("content":{"En":"Thank you for playing!","Zh_Hans":"感谢你的游玩！"}})";
+
 const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS accounts (user_id INTEGER PRIMARY KEY AUTOINCREMENT, "
     "is_guest INTEGER NOT NULL, device_id TEXT, mobile TEXT UNIQUE, email TEXT UNIQUE, "
@@ -57,8 +58,12 @@ const char* kSchema[] = {
     "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = 'accounts')",
     "CREATE TABLE IF NOT EXISTS tokens (digest TEXT PRIMARY KEY, user_id INTEGER NOT NULL, "
     "created INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS tokens_of_account ON tokens (user_id)",
+    "CREATE INDEX IF NOT EXISTS tokens_by_age ON tokens (created)",
     "CREATE TABLE IF NOT EXISTS codes (address TEXT NOT NULL, usage TEXT NOT NULL, "
     "code INTEGER NOT NULL, expires INTEGER NOT NULL, PRIMARY KEY (address, usage))",
+    "CREATE TABLE IF NOT EXISTS code_log (address TEXT NOT NULL, sent INTEGER NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS code_log_of_address ON code_log (address, sent)",
     "CREATE TABLE IF NOT EXISTS cdkeys (cdkey TEXT PRIMARY KEY)",
     "CREATE TABLE IF NOT EXISTS cdkey_uses (cdkey TEXT NOT NULL, user_id INTEGER NOT NULL, "
     "PRIMARY KEY (cdkey, user_id))",
@@ -90,11 +95,21 @@ std::string Sha256Hex(const std::string& text) {
   return Hex(out, size);
 }
 
-ServicesStore::ServicesStore(std::unique_ptr<SqliteDb> db, std::filesystem::path dataDir)
-    : db_(std::move(db)), dataDir_(std::move(dataDir)) {}
+ServicesStore::ServicesStore(std::unique_ptr<SqliteDb> db, std::filesystem::path dataDir,
+                             ServicesLimits limits)
+    : db_(std::move(db)), dataDir_(std::move(dataDir)), limits_(std::move(limits)) {}
+
+int64_t ServicesStore::Now() const {
+  if (limits_.clock) {
+    return limits_.clock();
+  }
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
 
 std::unique_ptr<ServicesStore> ServicesStore::Open(const std::filesystem::path& dataDir,
-                                                   std::string* error) {
+                                                   std::string* error, ServicesLimits limits) {
   auto db = SqliteDb::Open(dataDir / "services.db", error);
   if (!db) {
     return nullptr;
@@ -104,7 +119,8 @@ std::unique_ptr<ServicesStore> ServicesStore::Open(const std::filesystem::path& 
   std::filesystem::permissions(
       dataDir / "services.db",
       std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
-  std::unique_ptr<ServicesStore> store(new ServicesStore(std::move(db), dataDir));
+  std::unique_ptr<ServicesStore> store(
+      new ServicesStore(std::move(db), dataDir, std::move(limits)));
   if (!store->CreateSchema(error)) {
     return nullptr;
   }
@@ -118,6 +134,13 @@ bool ServicesStore::CreateSchema(std::string* error) {
       return false;
     }
   }
+  // Columns that files of earlier versions lack.
+  if (!db_->AddColumnIfMissing("cdkeys", "mail", "TEXT") ||
+      !db_->AddColumnIfMissing("accounts", "password_rounds", "INTEGER") ||
+      !db_->AddColumnIfMissing("codes", "tries", "INTEGER NOT NULL DEFAULT 0")) {
+    *error = db_->LastError();
+    return false;
+  }
   // What a fresh server publishes; edit the tables to change it.
   auto rows = db_->Query("SELECT COUNT(*) FROM zones");
   if (rows && AsInt((*rows)[0][0]) == 0) {
@@ -125,7 +148,8 @@ bool ServicesStore::CreateSchema(std::string* error) {
     db_->Exec("INSERT INTO zones VALUES ('FormalGlobal', 1), ('FormalCn', 1)");
     db_->Exec("INSERT INTO activities VALUES (?, ?, 101)", {now - 3600, now + 7 * 86400});
     db_->Exec("INSERT INTO sensitive_words VALUES ('badword'), ('脏话')");
-    db_->Exec("INSERT INTO cdkeys VALUES ('WELCOME2026')");
+    db_->Exec("INSERT INTO cdkeys (cdkey, mail) VALUES ('WELCOME2026', ?)",
+              {std::string(kWelcomeGift)});
     db_->Exec(
         "INSERT INTO news VALUES (1, ?, ?, ?, 1, ?, ?)",
         {now, now - 3600, now + 30 * 86400,
@@ -213,20 +237,36 @@ bool ServicesStore::SetCredential(uint32_t userId, const std::string& kind,
 }
 
 void ServicesStore::SetPassword(uint32_t userId, const std::string& password) {
+  // The digest is slow on purpose: it is made before the lock, so nobody waits for it.
   const std::string salt = RandomHex(16);
+  const int64_t rounds = limits_.passwordRounds;
+  const std::string digest = PasswordDigest(password, salt, rounds);
   std::lock_guard lock(mutex_);
-  db_->Exec("UPDATE accounts SET password_hash = ?, password_salt = ? WHERE user_id = ?",
-            {PasswordDigest(password, salt), salt, static_cast<int64_t>(userId)});
+  db_->Exec(
+      "UPDATE accounts SET password_hash = ?, password_salt = ?, password_rounds = ? "
+      "WHERE user_id = ?",
+      {digest, salt, rounds, static_cast<int64_t>(userId)});
 }
 
 bool ServicesStore::CheckPassword(uint32_t userId, const std::string& password) {
-  std::lock_guard lock(mutex_);
-  auto rows = db_->Query("SELECT password_hash, password_salt FROM accounts WHERE user_id = ?",
-                         {static_cast<int64_t>(userId)});
-  if (!rows || rows->empty() || AsText((*rows)[0][0]).empty()) {
-    return false;
+  std::string stored;
+  std::string salt;
+  int64_t rounds = kFormerPasswordRounds;
+  {
+    std::lock_guard lock(mutex_);
+    auto rows = db_->Query(
+        "SELECT password_hash, password_salt, password_rounds FROM accounts WHERE user_id = ?",
+        {static_cast<int64_t>(userId)});
+    if (!rows || rows->empty() || AsText((*rows)[0][0]).empty()) {
+      return false;
+    }
+    stored = AsText((*rows)[0][0]);
+    salt = AsText((*rows)[0][1]);
+    if (std::holds_alternative<int64_t>((*rows)[0][2]) && AsInt((*rows)[0][2]) > 0) {
+      rounds = AsInt((*rows)[0][2]);
+    }
   }
-  return PasswordDigest(password, AsText((*rows)[0][1])) == AsText((*rows)[0][0]);
+  return PasswordDigest(password, salt, rounds) == stored;
 }
 
 void ServicesStore::MarkFull(uint32_t userId) {
@@ -243,15 +283,40 @@ bool ServicesStore::SetName(uint32_t userId, const std::string& name) {
 void ServicesStore::DeleteAccount(uint32_t userId) {
   std::lock_guard lock(mutex_);
   const DbValue id = static_cast<int64_t>(userId);
-  db_->Exec("DELETE FROM tokens WHERE user_id = ?", {id});
-  db_->Exec("DELETE FROM accounts WHERE user_id = ?", {id});
+  if (!db_->Exec("BEGIN")) {
+    return;
+  }
+  const bool deleted =
+      db_->Exec(
+          "DELETE FROM codes WHERE address IN (SELECT mobile FROM accounts WHERE user_id = ?1 "
+          "UNION SELECT email FROM accounts WHERE user_id = ?1)",
+          {id}) &&
+      db_->Exec(
+          "DELETE FROM code_log WHERE address IN (SELECT mobile FROM accounts WHERE user_id = ?1 "
+          "UNION SELECT email FROM accounts WHERE user_id = ?1)",
+          {id}) &&
+      db_->Exec("DELETE FROM tokens WHERE user_id = ?", {id}) &&
+      db_->Exec("DELETE FROM real_names WHERE user_id = ?", {id}) &&
+      db_->Exec("DELETE FROM promotions WHERE invitee = ?", {id}) &&
+      db_->Exec("DELETE FROM share_clicks WHERE promoter = ?", {id}) &&
+      db_->Exec("DELETE FROM cdkey_uses WHERE user_id = ?", {id}) &&
+      db_->Exec("DELETE FROM accounts WHERE user_id = ?", {id}) && db_->Exec("COMMIT");
+  if (!deleted) {
+    db_->Exec("ROLLBACK");
+  }
 }
 
 std::string ServicesStore::IssueToken(uint32_t userId) {
   const std::string token = RandomHex(16);
+  const DbValue id = static_cast<int64_t>(userId);
   std::lock_guard lock(mutex_);
-  db_->Exec("INSERT INTO tokens VALUES (?, ?, ?)",
-            {Sha256Hex(token), static_cast<int64_t>(userId), Now()});
+  const int64_t now = Now();
+  db_->Exec("DELETE FROM tokens WHERE created < ?", {now - limits_.tokenLifetimeSeconds});
+  db_->Exec("INSERT INTO tokens VALUES (?, ?, ?)", {Sha256Hex(token), id, now});
+  db_->Exec(
+      "DELETE FROM tokens WHERE user_id = ?1 AND rowid NOT IN (SELECT rowid FROM tokens "
+      "WHERE user_id = ?1 ORDER BY rowid DESC LIMIT ?2)",
+      {id, static_cast<int64_t>(std::max(1, limits_.tokensPerAccount))});
   return token;
 }
 
@@ -259,19 +324,40 @@ bool ServicesStore::CheckToken(uint32_t userId, const std::string& token) {
   if (token.empty() || userId == 0) {
     return false;
   }
+  const std::string digest = Sha256Hex(token);
   std::lock_guard lock(mutex_);
   auto rows = db_->Query(
-      "SELECT 1 FROM tokens JOIN accounts USING (user_id) WHERE digest = ? AND user_id = ?",
-      {Sha256Hex(token), static_cast<int64_t>(userId)});
+      "SELECT 1 FROM tokens JOIN accounts USING (user_id) WHERE digest = ? AND user_id = ? AND "
+      "created >= ?",
+      {digest, static_cast<int64_t>(userId), Now() - limits_.tokenLifetimeSeconds});
   return rows && !rows->empty();
 }
 
-int32_t ServicesStore::SendCode(const std::string& address, const std::string& usage) {
+void ServicesStore::RevokeTokens(uint32_t userId, const std::string& keep) {
+  const std::string kept = keep.empty() ? std::string() : Sha256Hex(keep);
+  std::lock_guard lock(mutex_);
+  db_->Exec("DELETE FROM tokens WHERE user_id = ? AND digest != ?",
+            {static_cast<int64_t>(userId), kept});
+}
+
+std::optional<int32_t> ServicesStore::SendCode(const std::string& address,
+                                               const std::string& usage) {
   const int32_t code =
       100000 + static_cast<int32_t>(std::stoul(RandomHex(4), nullptr, 16) % 900000);
   std::lock_guard lock(mutex_);
-  db_->Exec("INSERT OR REPLACE INTO codes VALUES (?, ?, ?, ?)",
-            {address, usage, static_cast<int64_t>(code), Now() + kCodeSeconds});
+  const int64_t now = Now();
+  const int64_t windowStart = now - limits_.codeWindowSeconds;
+  db_->Exec("DELETE FROM code_log WHERE sent < ?", {windowStart});
+  auto sent = db_->Query("SELECT COUNT(*) FROM code_log WHERE address = ?", {address});
+  if (!sent || AsInt((*sent)[0][0]) >= limits_.codesPerAddress) {
+    return std::nullopt;
+  }
+  if (!db_->Exec("INSERT INTO code_log VALUES (?, ?)", {address, now}) ||
+      !db_->Exec("INSERT OR REPLACE INTO codes (address, usage, code, expires, tries) "
+                 "VALUES (?, ?, ?, ?, 0)",
+                 {address, usage, static_cast<int64_t>(code), now + limits_.codeLifetimeSeconds})) {
+    return std::nullopt;
+  }
   // One line per message: control characters of the address cannot start another.
   std::string shown = address;
   for (char& c : shown) {
@@ -289,32 +375,60 @@ int32_t ServicesStore::SendCode(const std::string& address, const std::string& u
 
 bool ServicesStore::TakeCode(const std::string& address, const std::string& usage, int64_t code) {
   std::lock_guard lock(mutex_);
-  auto rows = db_->Query(
-      "SELECT 1 FROM codes WHERE address = ? AND usage = ? AND code = ? AND "
-      "expires >= ?",
-      {address, usage, code, Now()});
+  auto rows = db_->Query("SELECT code, expires, tries FROM codes WHERE address = ? AND usage = ?",
+                         {address, usage});
   if (!rows || rows->empty()) {
     return false;
   }
-  db_->Exec("DELETE FROM codes WHERE address = ? AND usage = ?", {address, usage});
-  return true;
+  const DbRow& row = rows->front();
+  if (AsInt(row[1]) < Now()) {
+    return false;
+  }
+  if (AsInt(row[0]) == code) {
+    db_->Exec("DELETE FROM codes WHERE address = ? AND usage = ?", {address, usage});
+    return true;
+  }
+  // A wrong try; the last one ends the code.
+  if (AsInt(row[2]) + 1 >= limits_.codeTries) {
+    db_->Exec("DELETE FROM codes WHERE address = ? AND usage = ?", {address, usage});
+  } else {
+    db_->Exec("UPDATE codes SET tries = tries + 1 WHERE address = ? AND usage = ?",
+              {address, usage});
+  }
+  return false;
 }
 
-int32_t ServicesStore::ExchangeCDKey(uint32_t userId, const std::string& cdkey) {
+std::optional<int64_t> ServicesStore::PendingCode(const std::string& address,
+                                                  const std::string& usage) {
   std::lock_guard lock(mutex_);
-  auto rows = db_->Query("SELECT 1 FROM cdkeys WHERE cdkey = ?", {cdkey});
+  auto rows =
+      db_->Query("SELECT code FROM codes WHERE address = ? AND usage = ?", {address, usage});
+  if (!rows || rows->empty()) {
+    return std::nullopt;
+  }
+  return AsInt((*rows)[0][0]);
+}
+
+int32_t ServicesStore::ExchangeCDKey(uint32_t userId, const std::string& cdkey,
+                                     std::string* giftMail) {
+  std::lock_guard lock(mutex_);
+  auto rows = db_->Query("SELECT mail FROM cdkeys WHERE cdkey = ?", {cdkey});
   if (!rows || rows->empty()) {
     return 136;
   }
   if (!db_->Exec("INSERT INTO cdkey_uses VALUES (?, ?)", {cdkey, static_cast<int64_t>(userId)})) {
     return 137;
   }
+  *giftMail = AsText((*rows)[0][0]);
   return 0;
 }
 
-void ServicesStore::AddCDKey(const std::string& cdkey) {
+void ServicesStore::AddCDKey(const std::string& cdkey, const std::string& giftMail) {
   std::lock_guard lock(mutex_);
-  db_->Exec("INSERT OR IGNORE INTO cdkeys VALUES (?)", {cdkey});
+  db_->Exec(
+      "INSERT INTO cdkeys (cdkey, mail) VALUES (?, ?) ON CONFLICT (cdkey) DO UPDATE SET "
+      "mail = excluded.mail",
+      {cdkey, giftMail.empty() ? DbValue(nullptr) : DbValue(giftMail)});
 }
 
 void ServicesStore::SetRealName(uint32_t userId, const std::string& idNumber,

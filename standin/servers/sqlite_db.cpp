@@ -41,16 +41,43 @@ std::unique_ptr<SqliteDb> SqliteDb::Open(const std::filesystem::path& file, std:
 }
 
 SqliteDb::~SqliteDb() {
+  for (auto& [sql, stmt] : statements_) {
+    sqlite3_finalize(stmt);
+  }
   sqlite3_close(db_);
+}
+
+sqlite3_stmt* SqliteDb::Prepared(const std::string& sql) {
+  if (auto it = statements_.find(sql); it != statements_.end()) {
+    return it->second;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  ++prepared_;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK || stmt == nullptr) {
+    error_ = sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt);
+    return nullptr;
+  }
+  statements_.emplace(sql, stmt);
+  return stmt;
 }
 
 std::optional<std::vector<DbRow>> SqliteDb::Query(const std::string& sql,
                                                   const std::vector<DbValue>& params) {
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK ||
-      !Bind(stmt, params)) {
+  sqlite3_stmt* stmt = Prepared(sql);
+  if (stmt == nullptr) {
+    return std::nullopt;
+  }
+  // Left ready for the next use however this one ends.
+  struct Reset {
+    sqlite3_stmt* stmt;
+    ~Reset() {
+      sqlite3_reset(stmt);
+      sqlite3_clear_bindings(stmt);
+    }
+  } reset{stmt};
+  if (!Bind(stmt, params)) {
     error_ = sqlite3_errmsg(db_);
-    sqlite3_finalize(stmt);
     return std::nullopt;
   }
   std::vector<DbRow> rows;
@@ -76,15 +103,27 @@ std::optional<std::vector<DbRow>> SqliteDb::Query(const std::string& sql,
   }
   if (rc != SQLITE_DONE) {
     error_ = sqlite3_errmsg(db_);
-    sqlite3_finalize(stmt);
     return std::nullopt;
   }
-  sqlite3_finalize(stmt);
   return rows;
 }
 
 bool SqliteDb::Exec(const std::string& sql, const std::vector<DbValue>& params) {
   return Query(sql, params).has_value();
+}
+
+bool SqliteDb::AddColumnIfMissing(const std::string& table, const std::string& column,
+                                  const std::string& declaration) {
+  auto columns = Query("SELECT name FROM pragma_table_info(?)", {table});
+  if (!columns) {
+    return false;
+  }
+  for (const DbRow& row : *columns) {
+    if (AsText(row[0]) == column) {
+      return true;
+    }
+  }
+  return Exec("ALTER TABLE " + table + " ADD COLUMN " + column + " " + declaration);
 }
 
 int64_t SqliteDb::LastInsertId() const {

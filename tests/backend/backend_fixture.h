@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "backend/api/config.h"
 #include "backend/api/consts.h"
@@ -43,6 +44,17 @@ class BackendFixture : public ::testing::Test {
     }
     backend::ServerTime::SetDeviceClock(nullptr);
     platform::Preferences::ResetShared();
+  }
+
+  // Whether an error line holding fragment was logged.
+  bool ErrorLogged(const std::string& fragment) const {
+    for (const auto& message : log_.Messages()) {
+      if (message.type == platform::LogType::Error &&
+          message.text.find(fragment) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
   }
 
   // Puts the stand-in rule scripts into the script folder as the update would.

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 
 #include "backend/data/email_state.h"
 #include "tests/backend/backend_fixture.h"
@@ -48,6 +49,13 @@ class DataServiceTest : public BackendFixture {
       DataService::OpLog log = Entry(seqId);
       ASSERT_TRUE(db().UpdatePlayerWithOpLog(kPid, "player", log).has_value());
     }
+  }
+  // Overwrites 4 KiB of the closed store's file at offset 12288, inside its tables.
+  static void Corrupt(const std::filesystem::path& file) {
+    std::fstream raw(file, std::ios::in | std::ios::out | std::ios::binary);
+    raw.seekp(12288);
+    std::string garbage(4096, '\x5a');
+    raw.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
   }
   static std::vector<uint32_t> Seqs(const std::vector<DataService::OpLog>& logs) {
     std::vector<uint32_t> seqs;
@@ -114,6 +122,82 @@ TEST_F(DataServiceTest, AnActionWritesRecordAndEntryTogether) {
   EXPECT_FALSE(db().UpdatePlayerWithOpLog(kPid, "second", again).has_value());
   EXPECT_EQ(db().GetPlayer(kPid)->Data, "first");
   EXPECT_EQ(db().GetAllOpLog(kPid).size(), 1u);
+}
+
+// The log carries the text of the call that failed, not what the rollback left behind.
+TEST_F(DataServiceTest, AFailedWriteLogsTheTextOfTheFailingCall) {
+  Store({1});
+  DataService::OpLog again = Entry(1);
+  EXPECT_FALSE(db().UpdatePlayerWithOpLog(kPid, "second", again).has_value());
+  EXPECT_TRUE(ErrorLogged("UNIQUE constraint failed: OpLog.Uid, OpLog.SeqId"));
+  EXPECT_FALSE(ErrorLogged("not an error"));
+}
+
+// A statement that cannot be prepared (here: its table was renamed by another connection) is an
+// error of the operation, not a crash.
+TEST_F(DataServiceTest, AStatementThatCannotBePreparedFailsItsOperation) {
+  struct Case {
+    const char* change;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"ALTER TABLE OpLog RENAME TO OpLogGone", "no such table: OpLog"},
+      {"ALTER TABLE Player RENAME TO PlayerGone", "no such table: Player"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    db().Close();
+    std::filesystem::remove(db().FilePath());
+    ASSERT_EQ(db().Init().Code, 0);  // a new connection: nothing prepared yet
+    ASSERT_EQ(sqlite3_exec_for_test(c.change), 0);
+    DataService::OpLog log = Entry(1);
+    EXPECT_FALSE(db().UpdatePlayerWithOpLog(kPid, "p", log).has_value());
+    EXPECT_TRUE(ErrorLogged(c.expected));
+    EXPECT_TRUE(db().IsOpen());
+    EXPECT_TRUE(db().GetAllOpLog(kPid).empty());
+  }
+}
+
+// The corruption rule firing inside an operation closes the connection under statements still
+// in use; the operation ends with empty results, -11 posted and no connection left. The broken
+// page (offset 12288) holds the row ids of the tables, which every new row reads.
+TEST_F(DataServiceTest, CorruptionFoundInsideAnOperationEndsItCleanly) {
+  using Operation = std::function<bool()>;
+  const std::pair<const char*, Operation> cases[] = {
+      {"take the server's record",
+       [this] { return db().UpdatePlayerAndClearOpLog(kPid + 1, "server").has_value(); }},
+      {"store an action",
+       [this] {
+         DataService::OpLog log = Entry(900);
+         return db().UpdatePlayerWithOpLog(kPid, "p", log).has_value();
+       }},
+  };
+  for (const auto& [name, operation] : cases) {
+    SCOPED_TRACE(name);
+    db().Close();
+    std::filesystem::remove(db().FilePath());
+    ASSERT_EQ(db().Init().Code, 0);
+    for (uint32_t seq = 1; seq <= 40; ++seq) {
+      DataService::OpLog log = Entry(seq);
+      log.Data = std::string(200, 'x');
+      ASSERT_TRUE(db().UpdatePlayerWithOpLog(kPid, std::string(3000, 'p'), log).has_value());
+    }
+    const std::filesystem::path file = db().FilePath();
+    db().Close();
+    Corrupt(file);
+    ASSERT_EQ(db().InitWithDirAndFileName(file.parent_path(), DataService::DBName).Code, 0);
+    ForegroundHandler::ClearQueue();
+    std::vector<int32_t> delivered;
+    ForegroundHandler::RegisterDefaultHandler(
+        [&](int32_t code, const std::string&) { delivered.push_back(code); });
+
+    EXPECT_FALSE(operation());
+    EXPECT_FALSE(db().IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(db().GetAllOpLog(kPid).empty());
+    ForegroundHandler::Deliver();
+    EXPECT_EQ(delivered, std::vector<int32_t>{-11});
+  }
 }
 
 TEST_F(DataServiceTest, AFailedRecordWriteStoresNoEntry) {
@@ -230,6 +314,139 @@ TEST_F(DataServiceTest, AFileThatIsNoDatabaseIsReplacedAtStart) {
   EXPECT_EQ(db().Init().Code, 0);
   Store({1});
   EXPECT_EQ(db().GetAllOpLog(kPid).size(), 1u);
+}
+
+// Opens a file of the store's name in folder with a connection of the test's own.
+sqlite3* OpenRaw(const std::filesystem::path& file) {
+  sqlite3* raw = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+  return raw;
+}
+
+int ExecRaw(sqlite3* raw, const std::string& sql) {
+  return sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+// The journal mode written in the file's header: 1 rollback journal, 2 write-ahead log.
+int HeaderJournalMode(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char header[20] = {};
+  in.read(header, sizeof header);
+  return header[18];
+}
+
+void CopyFiles(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::filesystem::create_directories(to);
+  for (const char* suffix : {"", "-journal", "-wal"}) {
+    const std::filesystem::path file = from.string() + suffix;
+    if (std::filesystem::exists(file)) {
+      std::filesystem::copy_file(file, to / (std::string(DataService::DBName) + suffix));
+    }
+  }
+}
+
+// The store writes a log ahead of the file and flushes it at every commit; a file left by an
+// older store, cleanly in the rollback mode or mid-write in either mode, opens with every
+// committed row and goes on in the write-ahead mode.
+TEST_F(DataServiceTest, TheStoreKeepsAWriteAheadLogAndTakesOverAFileLeftInEitherMode) {
+  Store({1});
+  const std::filesystem::path file = db().FilePath();
+  EXPECT_EQ(HeaderJournalMode(file), 2);
+  EXPECT_TRUE(std::filesystem::exists(file.string() + "-wal"));
+  db().Close();
+  EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+
+  struct Case {
+    const char* name;
+    // Leaves a file in folder; the rows it committed are kept, the others not.
+    std::function<void(const std::filesystem::path& folder)> leave;
+    std::vector<uint32_t> kept;
+  };
+  const std::string older =
+      "CREATE TABLE Player (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Uid INTEGER NOT "
+      "NULL, Data BLOB, IsPid INTEGER);"
+      "CREATE TABLE OpLog (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Uid INTEGER NOT NULL, "
+      "SeqId INTEGER NOT NULL, CfgVersion INTEGER NOT NULL, MsgId INTEGER NOT NULL, Timestamp "
+      "INTEGER NOT NULL, CheckSum INTEGER, Data BLOB);"
+      "INSERT INTO Player (Uid, Data, IsPid) VALUES (4242, 'old', 1);";
+  auto insert = [](sqlite3* raw, uint32_t seq) {
+    return ExecRaw(raw,
+                   "INSERT INTO OpLog (Uid, SeqId, CfgVersion, MsgId, Timestamp, Data) "
+                   "VALUES (4242, " +
+                       std::to_string(seq) + ", 1, 9, 1, zeroblob(3000))");
+  };
+  const Case cases[] = {
+      {"a clean file of an older store in the rollback mode",
+       [&](const std::filesystem::path& folder) {
+         sqlite3* raw = OpenRaw(folder / DataService::DBName);
+         ASSERT_EQ(ExecRaw(raw, "PRAGMA journal_mode=DELETE;" + older), SQLITE_OK);
+         ASSERT_EQ(insert(raw, 1), SQLITE_OK);
+         sqlite3_close(raw);
+       },
+       {1}},
+      {"a writer killed in the rollback mode with its journal hot",
+       [&](const std::filesystem::path& folder) {
+         testing_support::TempDir live;
+         const std::filesystem::path liveFile = live.path() / DataService::DBName;
+         sqlite3* raw = OpenRaw(liveFile);
+         ASSERT_EQ(ExecRaw(raw, "PRAGMA journal_mode=DELETE;" + older), SQLITE_OK);
+         for (uint32_t seq = 1; seq <= 40; ++seq) {
+           ASSERT_EQ(insert(raw, seq), SQLITE_OK);
+         }
+         // A tiny cache makes the open transaction write its pages into the file itself.
+         ASSERT_EQ(ExecRaw(raw,
+                           "PRAGMA cache_size=2; BEGIN; UPDATE OpLog SET SeqId = SeqId + "
+                           "1000, Data = zeroblob(3500); DELETE FROM OpLog WHERE SeqId > "
+                           "1020"),
+                   SQLITE_OK);
+         ASSERT_GT(std::filesystem::file_size(liveFile.string() + "-journal"), 0u);
+         CopyFiles(liveFile, folder);  // what a power loss leaves
+         ExecRaw(raw, "ROLLBACK");
+         sqlite3_close(raw);
+       },
+       [] {
+         std::vector<uint32_t> all;
+         for (uint32_t seq = 1; seq <= 40; ++seq) {
+           all.push_back(seq);
+         }
+         return all;
+       }()},
+      {"a writer killed in the write-ahead mode before its log went into the file",
+       [&](const std::filesystem::path& folder) {
+         testing_support::TempDir live;
+         const std::filesystem::path liveFile = live.path() / DataService::DBName;
+         sqlite3* raw = OpenRaw(liveFile);
+         ASSERT_EQ(ExecRaw(raw, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;" + older),
+                   SQLITE_OK);
+         ASSERT_EQ(insert(raw, 1), SQLITE_OK);
+         ASSERT_EQ(insert(raw, 2), SQLITE_OK);
+         ASSERT_EQ(ExecRaw(raw, "BEGIN"), SQLITE_OK);
+         ASSERT_EQ(insert(raw, 3), SQLITE_OK);  // not committed
+         CopyFiles(liveFile, folder);
+         ExecRaw(raw, "ROLLBACK");
+         sqlite3_close(raw);
+       },
+       {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempDir folder;
+    c.leave(folder.path());
+    if (HasFatalFailure()) {
+      return;
+    }
+    ASSERT_EQ(db().InitWithDirAndFileName(folder.path(), DataService::DBName).Code, 0);
+    EXPECT_EQ(Seqs(db().GetAllOpLog(kPid)), c.kept);
+    ASSERT_TRUE(db().GetPlayer(kPid).has_value());
+    EXPECT_EQ(db().GetPlayer(kPid)->Data, "old");
+    DataService::OpLog log = Entry(5000);
+    EXPECT_TRUE(db().UpdatePlayerWithOpLog(kPid, "new", log).has_value());
+    EXPECT_EQ(db().GetPlayer(kPid)->LastOperateAt, log.Timestamp);  // the column was added
+    const std::filesystem::path opened = folder.path() / DataService::DBName;
+    EXPECT_EQ(HeaderJournalMode(opened), 2);
+    EXPECT_FALSE(std::filesystem::exists(opened.string() + "-journal"));
+    db().Close();
+  }
 }
 
 TEST_F(DataServiceTest, RowsOfAnotherKeyMoveToTheNewId) {

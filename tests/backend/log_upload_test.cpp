@@ -113,11 +113,15 @@ TEST_F(LogUploadTest, TheFailureReportSendsOneLengthPrefixedText) {
   EXPECT_FALSE(LogUpload::UploadLog("x"));
 }
 
+// The host can never resolve; the refusal must be the rule's, made before any lookup.
 TEST_F(LogUploadTest, TheFailureReportGoesOnlyOverHttpsOrToLoopback) {
   EXPECT_FALSE(LogUpload::UploadLog("no configuration"));
   StartConfig("http://example.invalid/report");
   EXPECT_FALSE(LogUpload::UploadLog("carries the token"));
   EXPECT_TRUE(bodies_.empty());
+  EXPECT_TRUE(
+      ErrorLogged("plain http is refused for a host that is not loopback: example.invalid"));
+  EXPECT_FALSE(ErrorLogged("resolve"));
 }
 
 TEST_F(LogUploadTest, LengthPrefixesUseSevenBitGroups) {

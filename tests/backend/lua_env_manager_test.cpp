@@ -2,6 +2,11 @@
 
 #include <fstream>
 
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
 #include "platform/core/application.h"
 #include "platform/lua/lua_state.h"
 #include "protocol/gs.pb.h"
@@ -18,8 +23,9 @@ using platform::LuaException;
 class LuaEnvManagerTest : public BackendFixture {
  protected:
   void WriteScript(const std::string& module, const std::string& text) {
-    std::filesystem::create_directories(dir_.path() / "lua");
-    std::ofstream(dir_.path() / "lua" / (module + ".lua.out")) << text;
+    const std::filesystem::path file = dir_.path() / "lua" / (module + ".lua.out");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
   }
   void StartWithPlayer() {
     InstallRules();
@@ -68,9 +74,79 @@ TEST_F(LuaEnvManagerTest, ModulesStayInsideTheScriptFolderAndKeepTheirDots) {
   EXPECT_TRUE(state->GetGlobal("Logger").IsObject());
 }
 
+// A module is a file below the script folder, in folders as the update manifest allows; only
+// names that could leave the folder are refused.
+TEST_F(LuaEnvManagerTest, ModulesMayLiveInFoldersButNotOutsideTheScriptFolder) {
+  WriteScript("rules/harvest", "return 'nested'");
+  WriteScript("deep/er/module", "return 'deeper'");
+  std::ofstream(dir_.path() / "outside.lua.out") << "return 'escaped'";
+  WriteScript("loader", "return true");
+  LuaEnvManager::Init();
+  auto state = LuaEnvManager::State();
+  struct Case {
+    std::string name;
+    std::string loaded;  // empty: refused
+  };
+  const Case cases[] = {
+      {"rules/harvest", "nested"}, {"deep/er/module", "deeper"},
+      {"rules//harvest", ""},      {"rules/", ""},
+      {"/rules/harvest", ""},      {"rules/../rules/harvest", ""},
+      {"../outside", ""},          {(dir_.path() / "outside").string(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state->SetGlobal("wanted", platform::LuaValue(c.name));
+    state->DoString("ok, loaded = pcall(require, wanted)", "chunk");
+    EXPECT_EQ(state->GetGlobal("ok").AsBool(), !c.loaded.empty());
+    if (!c.loaded.empty()) {
+      EXPECT_EQ(state->GetGlobal("loaded").AsString(), c.loaded);
+    }
+  }
+}
+
+// A response the rules return that does not decode is a failure of the client, not of the
+// scripts: no script-failure exception, so no restart.
+TEST_F(LuaEnvManagerTest, AResponseThatDoesNotDecodeIsNotAScriptFailure) {
+  StartWithPlayer();
+  LuaEnvManager::State()->DoString("HandleMsg = function() return { msg = '\\255\\254' } end",
+                                   "chunk");
+  protocol::EchoReq echo;
+  protocol::EchoResp resp;
+  uint32_t checkSum = 0;
+  try {
+    LuaEnvManager::dispatch(protocol::Echo, echo, resp, 5, checkSum);
+    ADD_FAILURE() << "no failure";
+  } catch (const LuaException& failure) {
+    ADD_FAILURE() << "taken as a script failure: " << failure.what();
+  } catch (const std::exception& failure) {
+    EXPECT_NE(std::string(failure.what()).find("does not decode"), std::string::npos);
+  }
+}
+
+// The chunk is a well-formed precompiled one, which this Lua would load and run: what refuses it
+// is the text-only rule.
 TEST_F(LuaEnvManagerTest, PrecompiledScriptsAreRefused) {
-  WriteScript("loader", std::string("\x1bLua\x54\x00", 6));
-  EXPECT_THROW(LuaEnvManager::Init(), LuaException);
+  lua_State* L = luaL_newstate();
+  ASSERT_EQ(luaL_loadstring(L, "loaded = true"), LUA_OK);
+  std::string chunk;
+  lua_dump(
+      L,
+      [](lua_State*, const void* data, size_t size, void* out) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+        return 0;
+      },
+      &chunk, 0);
+  lua_close(L);
+  ASSERT_EQ(chunk.substr(0, 4), "\x1bLua");
+  WriteScript("loader", chunk);
+  try {
+    LuaEnvManager::Init();
+    ADD_FAILURE() << "a precompiled loader ran";
+  } catch (const LuaException& failure) {
+    EXPECT_NE(std::string(failure.what()).find("binary chunk"), std::string::npos)
+        << failure.what();
+  }
+  EXPECT_FALSE(LuaEnvManager::IsInited());
 }
 
 TEST_F(LuaEnvManagerTest, ARuleErrorIsAResultAndAScriptFailureAnException) {

@@ -217,5 +217,15 @@ TEST_F(GlobalDataTest, MissionRowsComeFromTheScriptsConfigurationAndTheStoredPro
   EXPECT_TRUE(model.isMissionCompleteDic.at(game::MissionDailyTask));
 }
 
+// While the scripts do not run there is no configuration: the rows are empty, as the other
+// readers of the configuration give their empty values.
+TEST_F(GlobalDataTest, MissionRowsWithoutRunningScriptsAreEmpty) {
+  backend::LuaEnvManager::Destroy();
+  GlobalData::initMissionData(game::MissionAll);
+  for (const auto& [type, rows] : GlobalData::missionModel().allMissionsData) {
+    EXPECT_TRUE(rows.empty()) << type;
+  }
+}
+
 }  // namespace
 }  // namespace game_test

@@ -1,11 +1,13 @@
 // A child process sends requests in a loop and is killed at random moments; after each kill the
 // store must be whole: every entry has its record, the record's id is the highest entry's, the
 // ids have no gap, and every request reported as a success is there.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <random>
 #include <set>
 
@@ -14,7 +16,14 @@
 namespace road_test {
 namespace {
 
-constexpr int kRounds = 12;
+// CI's count; FARM_CRASH_ROUNDS asks for more (a change to the store's writes deserves hundreds).
+constexpr size_t kKeptEntries = 200;
+
+int Rounds() {
+  const char* asked = std::getenv("FARM_CRASH_ROUNDS");
+  const int rounds = asked != nullptr ? std::atoi(asked) : 0;
+  return rounds > 0 ? rounds : 12;
+}
 
 // The child: starts the back end on the folder, loads the stored player offline (or starts a
 // fresh one), then sends Echo requests until killed, writing each success's id to the pipe.
@@ -66,7 +75,9 @@ TEST(CrashTest, AKilledWriterLeavesAWholeStore) {
   testing_support::InstallRuleScripts(dir.path() / "lua");
   std::mt19937 random(12345);
   std::set<uint32_t> succeeded;
-  for (int round = 0; round < kRounds; ++round) {
+  uint32_t persistedUpTo = 0;  // the entries up to here have left the store
+  const int rounds = Rounds();
+  for (int round = 0; round < rounds; ++round) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t child = fork();
@@ -76,12 +87,20 @@ TEST(CrashTest, AKilledWriterLeavesAWholeStore) {
       RunChild(dir.path(), fds[1]);
     }
     close(fds[1]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60 + random() % 120));
+    // Every other kill comes at a random moment of the writing, which starts once the child has
+    // set itself up (slow on a loaded machine or under the sanitizers); the others at a random
+    // moment from its start, set-up and recovery included.
+    uint32_t seq = 0;
+    pollfd first{fds[0], POLLIN, 0};
+    if (round % 2 == 0 && poll(&first, 1, 10000) == 1 &&
+        read(fds[0], &seq, sizeof seq) == sizeof seq) {
+      succeeded.insert(seq);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 150));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child ended with " << WEXITSTATUS(status);
-    uint32_t seq = 0;
     while (read(fds[0], &seq, sizeof seq) == sizeof seq) {
       succeeded.insert(seq);
     }
@@ -93,6 +112,12 @@ TEST(CrashTest, AKilledWriterLeavesAWholeStore) {
     ASSERT_EQ(DataService::DB().Init().Code, 0);
     std::vector<OpLog> entries = DataService::DB().GetAllOpLog(4242);
     std::optional<DataService::Player> row = DataService::DB().GetPlayer(4242);
+    // Standing in for a server that stored the older entries, so that the next start does not
+    // carry every entry of every earlier round (and never meets the queue's limit).
+    if (entries.size() > kKeptEntries) {
+      persistedUpTo = entries[entries.size() - kKeptEntries].SeqId - 1;
+      DataService::DB().DeleteOpLog(4242, persistedUpTo);
+    }
     DataService::DB().Close();
     if (entries.empty()) {
       EXPECT_TRUE(succeeded.empty());
@@ -110,7 +135,9 @@ TEST(CrashTest, AKilledWriterLeavesAWholeStore) {
       stored.insert(entry.SeqId);
     }
     for (uint32_t id : succeeded) {
-      ASSERT_EQ(stored.count(id), 1u) << "lost success " << id << " in round " << round;
+      if (id > persistedUpTo) {
+        ASSERT_EQ(stored.count(id), 1u) << "lost success " << id << " in round " << round;
+      }
     }
   }
   EXPECT_FALSE(succeeded.empty());

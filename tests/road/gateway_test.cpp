@@ -1,5 +1,8 @@
+#include <sqlite3.h>
+
 #include <fstream>
 
+#include "platform/lua/lua_state.h"
 #include "tests/road/road_fixture.h"
 
 namespace road_test {
@@ -168,6 +171,22 @@ TEST_F(GatewayTest, AScriptFailureCallsRecoverFirstAndFailsTheRequest) {
   EXPECT_EQ(backend::Consts::SeqId(), 0u);
 }
 
+// The rules answered, but their response does not decode: -1, without the restart of a script
+// failure, and nothing stored.
+TEST_F(GatewayTest, AResponseThatDoesNotDecodeFailsWithMinusOne) {
+  backend::LuaEnvManager::State()->DoString(
+      "HandleMsg = function() return { msg = '\\255\\254' } end", "chunk");
+  bool recovered = false;
+  Api::SetRecover([&](int32_t, const std::string&) { recovered = true; });
+  EXPECT_EQ(Echo("undecodable"), -1);
+  for (int i = 0; i < 3; ++i) {
+    Frame();
+  }
+  EXPECT_FALSE(recovered);
+  EXPECT_TRUE(DataService::DB().GetAllOpLog(pid_).empty());
+  EXPECT_EQ(backend::Consts::SeqId(), 0u);
+}
+
 TEST_F(GatewayTest, AFailedStoreWriteReportsMinusFourOnceAndGivesTheIdBack) {
   DataService::DB().Close();
   EXPECT_EQ(Echo("lost"), -4);
@@ -177,6 +196,72 @@ TEST_F(GatewayTest, AFailedStoreWriteReportsMinusFourOnceAndGivesTheIdBack) {
   EXPECT_EQ(CountErrors(-4), 1);
   EXPECT_EQ(backend::Consts::SeqId(), 0u);
   EXPECT_EQ(OpLogManager::GetQueueLen(), 0u);
+}
+
+// A store that refuses the write inside the transaction: the rollback takes the record's update
+// back, the id is given back, and the rules forget the refused harvest, so that the next stored
+// record does not carry it.
+TEST_F(GatewayTest, ARolledBackStoreWriteLeavesNoTraceInTheStoreTheCounterOrTheRules) {
+  auto execOnStore = [](const char* sql) {
+    sqlite3* other = nullptr;
+    int rc = sqlite3_open(DataService::DB().FilePath().c_str(), &other);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(other);
+    return rc;
+  };
+  ASSERT_EQ(execOnStore("CREATE TRIGGER refuse BEFORE INSERT ON OpLog "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+            SQLITE_OK);
+  std::optional<CommonResp<protocol::HarvestFruitsResp>> harvest;
+  protocol::HarvestFruitsReq req;
+  req.set_type(1);
+  req.set_num(1);
+  Gs::HarvestFruits(req, [&](CommonResp<protocol::HarvestFruitsResp> resp) { harvest = resp; });
+  ASSERT_TRUE(RunUntil([&] { return harvest.has_value(); }));
+  EXPECT_EQ(harvest->Error.Code, -4);
+  EXPECT_EQ(backend::Consts::SeqId(), 0u);
+  EXPECT_EQ(OpLogManager::GetQueueLen(), 0u);
+  protocol::Player record;
+  ASSERT_TRUE(record.ParseFromString(DataService::DB().GetPlayer(pid_)->Data));
+  EXPECT_EQ(record.gold(), 100);
+
+  ASSERT_EQ(execOnStore("DROP TRIGGER refuse"), SQLITE_OK);
+  EXPECT_EQ(Echo("after"), 0);
+  EXPECT_EQ(QueuedSeqIds(), (std::vector<uint32_t>{1}));
+  ASSERT_TRUE(record.ParseFromString(DataService::DB().GetPlayer(pid_)->Data));
+  EXPECT_EQ(record.seq_id(), 1u);
+  EXPECT_EQ(record.gold(), 100);  // the refused harvest's gold is not there
+}
+
+// An export of the record that fails after the rules ran takes no sequence id, so the next
+// entry continues the sequence without a gap, and the rules forget that operation too.
+TEST_F(GatewayTest, AFailedExportLeavesNoGapInTheSequence) {
+  EXPECT_EQ(Echo("first"), 0);
+  backend::LuaEnvManager::State()->DoString(
+      "local real = SerializeUser\n"
+      "SerializeUser = function(pid) SerializeUser = real; error('export broke') end",
+      "chunk");
+  std::optional<CommonResp<protocol::HarvestFruitsResp>> harvest;
+  protocol::HarvestFruitsReq req;
+  req.set_type(1);
+  req.set_num(1);
+  Gs::HarvestFruits(req, [&](CommonResp<protocol::HarvestFruitsResp> resp) { harvest = resp; });
+  ASSERT_TRUE(RunUntil([&] { return harvest.has_value(); }));
+  EXPECT_EQ(harvest->Error.Code, -1);
+  EXPECT_EQ(backend::Consts::SeqId(), 1u);
+
+  EXPECT_EQ(Echo("second"), 0);
+  std::vector<uint32_t> stored;
+  for (const OpLog& entry : DataService::DB().GetAllOpLog(pid_)) {
+    stored.push_back(entry.SeqId);
+  }
+  EXPECT_EQ(stored, (std::vector<uint32_t>{1, 2}));
+  protocol::Player record;
+  ASSERT_TRUE(record.ParseFromString(DataService::DB().GetPlayer(pid_)->Data));
+  EXPECT_EQ(record.seq_id(), 2u);
+  EXPECT_EQ(record.gold(), 100);
 }
 
 TEST_F(GatewayTest, StoppingTheBackEndCompletesTheWaitingRequestAndFreesTheGateway) {
@@ -193,6 +278,31 @@ TEST_F(GatewayTest, StoppingTheBackEndCompletesTheWaitingRequestAndFreesTheGatew
   // A request while the back end is stopped fails at once instead of hanging.
   backend::ServerTime::setLastOpTime(0);
   EXPECT_EQ(Echo("stopped"), -8);
+}
+
+// The callback never runs inside the sender's call, also while the back end is stopped.
+TEST_F(GatewayTest, ARequestWhileStoppedCompletesInALaterFrame) {
+  backend::LogicInitor::Destroy();
+  std::optional<int32_t> code;
+  protocol::EchoReq req;
+  Gs::Echo(req, [&](CommonResp<protocol::EchoResp> resp) { code = resp.Error.Code; });
+  EXPECT_FALSE(code.has_value());
+  Frame();
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, -8);
+  EXPECT_FALSE(Api::InRequest());
+}
+
+// Work handed to the worker while the back end stops (a server-first acceptance arriving then)
+// belongs to the old login: the next start drops it instead of running it against the new one.
+TEST_F(GatewayTest, WorkLeftFromTheLastRunIsDroppedAtTheNextStart) {
+  backend::LogicInitor::Destroy();
+  std::atomic<bool> staleRan{false};
+  Api::CommonReqAsyncExecutor().RunAsync([&staleRan] { staleRan = true; });
+  StartBackend();
+  LoadLocal(PlayerWithTree());
+  EXPECT_EQ(Echo("fresh"), 0);  // the new worker has taken its list at least once
+  EXPECT_FALSE(staleRan.load());
 }
 
 TEST(OpLogQueueTest, ARefusedServerFirstEntryLeavesWithoutTheMarkerBehindIt) {

@@ -94,6 +94,7 @@ class RoadFixture : public ::testing::Test {
     standin::ServersApp::Options options;
     options.dataDir = server_.path();
     options.port = 0;
+    options.clock = [this] { return deviceMs_.load(); };  // the server dates by the test's clock
     std::string error;
     ASSERT_TRUE(servers_.Start(options, &error)) << error;
     std::optional<standin::Account> guest = servers_.Store().CreateGuest("device-of-test");

@@ -1,6 +1,8 @@
 #include <httplib.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "backend/http/http.h"
 #include "protocol/system.pb.h"
@@ -27,11 +29,11 @@ class SyncTest : public RoadFixture {
   void SetUp() override {
     RoadFixture::SetUp();
     StartServers();
-    servers_.Game().SetObserver([this](const httplib::Request& req) {
+    servers_.Game().SetObserver([this](const standin::HttpRequest& req) {
       Seen seen;
-      seen.authorization = req.get_header_value("Authorization");
-      seen.uid = req.get_header_value("Uid");
-      seen.cv = req.get_header_value("CV");
+      seen.authorization = req.Header("Authorization");
+      seen.uid = req.Header("Uid");
+      seen.cv = req.Header("CV");
       seen.batch.ParseFromString(req.body);
       std::lock_guard lock(seenMutex_);
       seen_.push_back(std::move(seen));
@@ -300,6 +302,7 @@ TEST_F(FakeServerTest, ErrorBodiesGiveTheirCodeOrMinusThree) {
       {"<html>bad gateway</html>", "text/html", -3, nullptr},
       {R"({"msg":"no code"})", "application/json", -3, nullptr},
       {R"({"code":"7"})", "application/json", -3, nullptr},
+      {R"({"code":0,"msg":"maintenance"})", "application/json", -3, nullptr},
   };
   for (const Case& c : cases) {
     platform::HttpResult result;
@@ -327,6 +330,62 @@ TEST_F(FakeServerTest, ErrorBodiesGiveTheirCodeOrMinusThree) {
   });
   ASSERT_TRUE(RunUntil([&] { return CountErrors(-3) >= 1; }));
   EXPECT_EQ(CountErrors(-10), 0);
+}
+
+// An error status with code 0 in its body is a failed exchange: nothing leaves the queue or the
+// store, and the game hears -3, not that the server was reached.
+TEST_F(FakeServerTest, AnErrorStatusWithCodeZeroKeepsTheQueueAndTheStore) {
+  Answer([](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content(R"({"code":0,"msg":"maintenance"})", "application/json");
+  });
+  StartBackend();
+  LoadLocal(PlayerWithTree());
+  ASSERT_EQ(Echo("kept"), 0);
+  ASSERT_TRUE(RunUntil([&] { return requests_.load() >= 2 && CountErrors(-3) >= 2; }));
+  EXPECT_EQ(QueuedSeqIds(), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(DataService::DB().GetAllOpLog(pid_).size(), 1u);
+  EXPECT_EQ(CountErrors(-10), 0);
+  EXPECT_EQ(CountErrors(0), 0);
+}
+
+// A failure while the sync thread handles an answer (here the game's queue-length handler
+// throws) takes the failure path instead of ending the process, and the thread goes on.
+TEST_F(FakeServerTest, AFailureInsideTheExchangeTakesTheFailurePath) {
+  Answer([](const httplib::Request& req, httplib::Response& res) {
+    protocol::SyncOpLogBatchReq batch;
+    batch.ParseFromString(req.body);
+    protocol::SyncOpLogBatchResp resp;
+    if (batch.log_logs_size() > 0) {
+      resp.set_seq_id(batch.log_logs(batch.log_logs_size() - 1).seq_id());
+      resp.set_persisted_seq_id(resp.seq_id());
+    }
+    res.set_content(resp.SerializeAsString(), "application/octet-stream");
+  });
+  StartBackend();
+  std::atomic<int> failuresLeft{1};
+  backend::LogicInitor::RegisterOpLogNumChangedHandler(
+      [&](OpLogManager::OpLogNumChangeType type, int32_t) {
+        if (type == OpLogManager::OpLogNumChangeType::Delete && failuresLeft-- > 0) {
+          throw std::runtime_error("the handler broke");
+        }
+      });
+  OpLog entry;
+  entry.Id = 1;
+  entry.SeqId = 1;
+  entry.MsgId = protocol::Echo;
+  OpLogManager::InitLogQueue({entry});
+  ASSERT_TRUE(RunUntil([&] { return CountErrors(-3) >= 1; }));
+  bool reported = false;
+  for (const auto& [code, msg] : Errors()) {
+    reported = reported || (code == -3 && msg == "the handler broke");
+  }
+  EXPECT_TRUE(reported);
+  entry.Id = 2;
+  entry.SeqId = 2;
+  OpLogManager::QueueOperation(entry);
+  ASSERT_TRUE(RunUntil([&] { return OpLogManager::GetQueueLen() == 0 && CountErrors(-10) >= 1; }));
+  EXPECT_GE(requests_.load(), 2);
 }
 
 TEST_F(FakeServerTest, AnAcknowledgementAcrossTheWrapDropsOnlyTheEntriesUpToIt) {
@@ -399,6 +458,100 @@ TEST_F(FakeServerTest, TheLoginCallFailsWithoutAnAddressAndAfterItsTimeOut) {
   ASSERT_TRUE(RunUntil([&] { return failures.size() == 2; }));
   EXPECT_EQ(failures[1].first, -3);
   EXPECT_FALSE(succeeded);
+}
+
+}  // namespace
+}  // namespace road_test
+
+namespace road_test {
+namespace {
+
+// The sync thread against a fake game server over HTTPS, which records the client port of each
+// upload and acknowledges whole batches.
+class KeptConnectionTest : public RoadFixture {
+ protected:
+  void SetUp() override {
+    RoadFixture::SetUp();
+    certificates_ = testing_support::MakeTestCertificates(certificateDir_.path());
+    std::filesystem::copy_file(certificates_.ca, trusted_);
+    server_ = std::make_unique<testing_support::LoopbackServer>(certificates_.certificate,
+                                                                certificates_.key);
+    server_->server().Post("/", [this](const httplib::Request& req, httplib::Response& res) {
+      protocol::SyncOpLogBatchReq batch;
+      batch.ParseFromString(req.body);
+      protocol::SyncOpLogBatchResp resp;
+      if (batch.log_logs_size() > 0) {
+        resp.set_seq_id(batch.log_logs(batch.log_logs_size() - 1).seq_id());
+        resp.set_persisted_seq_id(resp.seq_id());
+      }
+      {
+        std::lock_guard lock(portsMutex_);
+        ports_.push_back(req.remote_port);
+      }
+      res.set_content(resp.SerializeAsString(), "application/octet-stream");
+    });
+  }
+  void TearDown() override {
+    backend::LogicInitor::Destroy();
+    server_->Stop();
+    RoadFixture::TearDown();
+  }
+
+  // Uploads count entries, in batches of at most 100, and waits for the last acknowledgement.
+  void UploadEntries(uint32_t first, uint32_t count) {
+    std::vector<OpLog> entries;
+    for (uint32_t seq = first; seq < first + count; ++seq) {
+      OpLog entry;
+      entry.Id = static_cast<int32_t>(seq);
+      entry.SeqId = seq;
+      entry.MsgId = protocol::Echo;
+      entries.push_back(entry);
+    }
+    OpLogManager::InitLogQueue(entries);
+    ASSERT_TRUE(RunUntil([] { return OpLogManager::GetQueueLen() == 0; }));
+  }
+  std::vector<int> Ports() {
+    std::lock_guard lock(portsMutex_);
+    return ports_;
+  }
+
+  testing_support::TempDir certificateDir_;
+  testing_support::TestCertificates certificates_;
+  std::filesystem::path trusted_ = client_.path() / "trusted-ca.pem";
+  std::unique_ptr<testing_support::LoopbackServer> server_;
+  std::mutex portsMutex_;
+  std::vector<int> ports_;  // guarded by portsMutex_
+};
+
+// Every batch after the first goes over the connection the first opened.
+TEST_F(KeptConnectionTest, TheBatchesOfAnUploadShareOneConnection) {
+  server_->server().set_keep_alive_max_count(1000);
+  server_->server().set_keep_alive_timeout(10);
+  server_->Start();
+  backend::Consts::InitHostPort(server_->Url());
+  platform::HttpClient::SetExtraCaFile(trusted_);
+  StartBackend();
+  UploadEntries(1, 250);
+  const std::vector<int> ports = Ports();
+  ASSERT_EQ(ports.size(), 3u);
+  EXPECT_EQ(ports[1], ports[0]);
+  EXPECT_EQ(ports[2], ports[0]);
+}
+
+// The authority file is read for the connection, not for each batch: with the connection kept,
+// the batches after the first go out even when the file has gone bad meanwhile.
+TEST_F(KeptConnectionTest, TheAuthoritiesAreNotReadAgainForEachBatch) {
+  server_->server().set_keep_alive_max_count(1000);
+  server_->server().set_keep_alive_timeout(10);
+  server_->Start();
+  backend::Consts::InitHostPort(server_->Url());
+  platform::HttpClient::SetExtraCaFile(trusted_);
+  StartBackend();
+  UploadEntries(1, 1);
+  std::ofstream(trusted_, std::ios::trunc) << "not a certificate";
+  UploadEntries(2, 250);
+  EXPECT_EQ(Ports().size(), 4u);
+  EXPECT_EQ(CountErrors(-3), 0);
 }
 
 }  // namespace

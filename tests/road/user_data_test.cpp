@@ -225,6 +225,33 @@ TEST_F(UserDataTest, AFailedLoginFallsBackToTheLocalRecordExceptForABadToken) {
   EXPECT_EQ(refused.msg, "bad token");
 }
 
+// An error status is a failure whatever its body says: a body with code 0 must neither replace
+// the stored record nor set the server clock.
+TEST_F(UserDataTest, AnErrorStatusWithCodeZeroIsAFailedLogin) {
+  {
+    std::lock_guard lock(mutex_);
+    loginStatus_ = 500;
+    loginBody_ = R"({"code":0,"msg":"maintenance"})";
+  }
+  Outcome withoutLocal = Load(true);
+  EXPECT_FALSE(withoutLocal.resp.has_value());
+  EXPECT_EQ(withoutLocal.code, -3);
+  EXPECT_FALSE(DataService::DB().GetPlayer(pid_).has_value());
+
+  StoreLocal(2, {1, 2});
+  backend::ServerTime::SetServerTime(deviceMs_.load());
+  Outcome fallback = Load(true);
+  ASSERT_TRUE(fallback.resp.has_value());
+  EXPECT_EQ(fallback.resp->Player->gold(), 1000);
+  EXPECT_EQ(fallback.resp->Timestamp, 0);
+  EXPECT_EQ(StoredSeqIds(), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(QueuedBizSeqIds(), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(backend::ServerTime::GetServerTime(), deviceMs_.load());
+  protocol::Player record;
+  ASSERT_TRUE(record.ParseFromString(DataService::DB().GetPlayer(pid_)->Data));
+  EXPECT_EQ(record.gold(), 1000);
+}
+
 TEST_F(UserDataTest, ALocalBanOutlastsTheServersNone) {
   StoreLocal(0, {});
   backend::ServerTime::SetServerTime(kServerNow);

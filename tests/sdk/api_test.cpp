@@ -11,6 +11,7 @@
 #include "sdk/zyl_config.h"
 #include "sdk/zyl_sdk_http.h"
 #include "sdk/zyl_server.h"
+#include "standin/servers/game_server.h"
 #include "standin/servers/servers_app.h"
 #include "tests/sdk/fake_host.h"
 #include "tests/support/temp_dir.h"
@@ -210,6 +211,7 @@ TEST_F(EndToEndTest, GuestLinksAPhoneAndUsesEveryService) {
   auto [forgetCode, forget] =
       Call([&](auto cb) { Z::PostForget(false, true, phone, LastCode(phone), "newpw99", cb); });
   EXPECT_EQ(Z::ReplyCode(forget), 0);
+  TakeLogin(forget, false);  // the reset ended the sessions from before it
   EXPECT_EQ(Code([&](auto cb) { Z::PostLogin(true, phone, "newpw99", cb); }), 0);
 
   EXPECT_EQ(Code([&](auto cb) { Z::PostVerifyCode(false, "me@farm.test", "rebind", cb); }), 0);
@@ -230,7 +232,7 @@ TEST_F(EndToEndTest, GuestLinksAPhoneAndUsesEveryService) {
   auto [infoCode, info] =
       Call([](auto cb) { Z::GetServerInfo(Z::HttpServerInfoURL(), "gateway", cb); });
   EXPECT_EQ(Z::ReplyData(info)->at("address"), "127.0.0.1");
-  EXPECT_EQ(Z::ReplyData(info)->at("port"), app_.Port() + 1);
+  EXPECT_EQ(Z::ReplyData(info)->at("port"), app_.Game().Port());
   auto [actCode, activities] = Call([](auto cb) { Z::Get(Z::ActivitiesURL(), 10, cb); });
   EXPECT_EQ(Z::ReplyData(activities)->at("activities").size(), 1u);
   auto [newsCode, news] = Call([](auto cb) { Z::Get(Z::NewsURL(), cb); });

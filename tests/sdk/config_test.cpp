@@ -13,6 +13,7 @@
 #include "sdk/zyl_sdk_http.h"
 #include "sdk/zyl_server.h"
 #include "sdk/zyl_setting.h"
+#include "tests/platform/core/log_capture.h"
 #include "tests/sdk/fake_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -277,6 +278,27 @@ TEST(SdkSettingsTest, CommandLineAndFile) {
   EXPECT_FALSE(settings.ApplyArgs({"--servers"}, &rest, &error));
 }
 
+// The channel and the bundle identifier belong to the engine's host: they pass through with
+// their values and change no address.
+TEST(SdkSettingsTest, HostOptionsPassThroughUntouched) {
+  sdk_test::FakeHost host;
+  sdk::SdkSettings settings;
+  const sdk::SdkSettings defaults;
+  std::vector<std::string> rest;
+  std::string error;
+  ASSERT_TRUE(settings.ApplyArgs(
+      {"--channel", "DebugAndroid_Google", "--bundle-id", "com.example.other", "--headless"}, &rest,
+      &error))
+      << error;
+  EXPECT_EQ(rest, (std::vector<std::string>{"--channel", "DebugAndroid_Google", "--bundle-id",
+                                            "com.example.other", "--headless"}));
+  EXPECT_EQ(settings.configHost, defaults.configHost);
+  EXPECT_EQ(settings.downloadHost, defaults.downloadHost);
+  EXPECT_EQ(settings.webHost, defaults.webHost);
+  EXPECT_EQ(settings.servers, defaults.servers);
+  EXPECT_TRUE(host.errors.empty()) << host.errors.front();
+}
+
 TEST(ZylEnumTest, NamesAndTests) {
   EXPECT_EQ(sdk::ZylEnum::Name(Channel::Android_4399), "Android_4399");
   EXPECT_EQ(sdk::ZylEnum::Name(Server::FormalGlobal), "FormalGlobal");
@@ -340,6 +362,64 @@ TEST(EngineBridgeTest, ChannelAndPluginsFromTheEngineHost) {
   EXPECT_GE(sdk::ZylGlobal::Uptime(), 0);
   EXPECT_EQ(ZylConfig::AppVersion(), platform::Device::AppVersion());
   sdk::SdkHost::SetBridge(host.bridge);
+}
+
+}  // namespace
+
+namespace {
+
+bool EngineLogged(const platform_test::LogCapture& capture, const std::string& fragment) {
+  for (const auto& message : capture.Messages()) {
+    if (message.text.find(fragment) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// From the start until the settings component switches the log by the debug flag, lines wait:
+// a release channel then writes none, not even the configuration's first use or an error, and
+// the engine log is off for game code too; a debug channel writes them all.
+TEST(SdkLogTest, AReleaseChannelWritesNoLineAtAll) {
+  sdk_test::FakeHost host;
+  struct Case {
+    const char* channel;
+    bool written;
+  };
+  for (const Case& c : {Case{"Android_Google", false}, Case{"DebugAndroid_Google", true}}) {
+    SCOPED_TRACE(c.channel);
+    platform_test::LogCapture engine;
+    host.bridge->channel = c.channel;
+    sdk::SdkLog::Hold();
+    host.logs.clear();
+    host.errors.clear();
+    ZylConfig::Init();  // the first use: language, channel and region lines
+    sdk::ZylSetting setting;
+    setting.setTargetFrameRate = [](int) {};
+    setting.Awake();
+    sdk::SdkLog::Error("an error after the switch");
+    platform::EngineLog::Log("a line of game code");
+    EXPECT_EQ(host.Logged("当前渠道为：Android_Google"), c.written);
+    EXPECT_EQ(host.Logged("an error after the switch"), c.written);
+    EXPECT_EQ(EngineLogged(engine, "a line of game code"), c.written);
+    if (!c.written) {
+      EXPECT_TRUE(host.logs.empty()) << host.logs.front();
+      EXPECT_TRUE(host.errors.empty()) << host.errors.front();
+    }
+  }
+  sdk::SdkLog::SetEnabled(true);
+}
+
+// Game code that logs through the engine log is masked as the SDK's own lines are.
+TEST(SdkLogTest, TheEngineLogIsMaskedForGameCodeToo) {
+  sdk_test::FakeHost host;
+  platform_test::LogCapture engine;
+  platform::EngineLog::Log("GET http://h/api?token=abc123&x=1");
+  platform::EngineLog::Error(R"(reply {"code":0,"password":"hunter2"})");
+  const auto messages = engine.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, "GET http://h/api?token=***&x=1");
+  EXPECT_EQ(messages[1].text, R"(reply {"code":0,"password":"***"})");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "sdk/host/sdk_host.h"
@@ -63,6 +64,10 @@ class ScriptedServer {
       last_ = req.headers;
     });
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop that comes before the listening starts would be lost, and the join would hang.
+    while (!server_.is_running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   ~ScriptedServer() {
     server_.stop();
@@ -184,14 +189,35 @@ TEST_F(ZylSDKHttpTest, OutcomesAndPayloads) {
   }
 }
 
+// A time-out is its own outcome: TimeOut with no payload (typed: the message "time out"), and
+// like every failure it flips the failover flag.
 TEST_F(ZylSDKHttpTest, TimeOutOfGet) {
   Outcome outcome;
   const auto start = std::chrono::steady_clock::now();
   ZylSDKHttp::Get(server_.Url() + "slow", 1, Record(outcome));
   RunUntilIdle();
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(outcome.code, HttpCode::Error);
+  EXPECT_EQ(outcome.code, HttpCode::TimeOut);
+  EXPECT_TRUE(outcome.payload.is_null());
+  EXPECT_EQ(outcome.calls, 1);
+  EXPECT_FALSE(ZylSDKHttp::IsHttpAbled);
   EXPECT_LT(took, std::chrono::milliseconds(1450));
+
+  using Resp = ZylSDKHttp::HttpResp;
+  ZylSDKHttp::HttpTimeOut = 1;
+  std::optional<HttpCode> typedCode;
+  std::string message;
+  ZylSDKHttp::Get<Resp>(server_.Url() + "slow",
+                        [&](HttpCode code, const std::string& m, const std::optional<Resp>& r) {
+                          typedCode = code;
+                          message = m;
+                          EXPECT_FALSE(r.has_value());
+                        });
+  RunUntilIdle();
+  ZylSDKHttp::HttpTimeOut = 10;
+  EXPECT_EQ(typedCode, HttpCode::TimeOut);
+  EXPECT_EQ(message, "time out");
+  EXPECT_TRUE(ZylSDKHttp::IsHttpAbled);
 }
 
 TEST_F(ZylSDKHttpTest, TypedCalls) {
@@ -273,6 +299,30 @@ TEST_F(ZylSDKHttpTest, FailoverAlternatesOnEveryFailure) {
   EXPECT_EQ(ZylSDKHttp::HttpTrueURL(), closed);
 }
 
+// A transport that answers at once: a failure for a path ending in "fail", else an empty
+// JSON object.
+class AnsweringTransport : public sdk::HttpTransport {
+ public:
+  std::shared_ptr<sdk::HttpExchange> Send(sdk::HttpRequest request) override {
+    auto answered = std::make_shared<Answered>();
+    if (request.url.ends_with("fail")) {
+      answered->result.failed = true;
+      answered->result.errorText = "refused";
+    } else {
+      answered->result.status = 200;
+      answered->result.body = "{}";
+    }
+    return answered;
+  }
+
+ private:
+  struct Answered : sdk::HttpExchange {
+    sdk::HttpResult result;
+    bool Done() override { return true; }
+    sdk::HttpResult Result() override { return result; }
+  };
+};
+
 // A transport that answers at once and keeps every request.
 class RecordingTransport : public sdk::HttpTransport {
  public:
@@ -288,6 +338,23 @@ class RecordingTransport : public sdk::HttpTransport {
     sdk::HttpResult Result() override { return {false, "", 200, "{}"}; }
   };
 };
+
+// A callback that throws costs the other exchanges that finished in the same step nothing:
+// they get their callbacks and their failover flip, and the exception still leaves the step.
+TEST_F(ZylSDKHttpTest, AThrowingCallbackCostsTheOthersNothing) {
+  auto transport = std::make_shared<AnsweringTransport>();
+  sdk::SdkHost::SetHttp(transport);
+  Outcome failed;
+  ZylSDKHttp::Get("http://127.0.0.1:1/ok",
+                  [](HttpCode, const Json&) { throw std::runtime_error("the callback broke"); });
+  ZylSDKHttp::Get("http://127.0.0.1:1/fail", Record(failed));
+  EXPECT_THROW(ZylSDKHttp::Step(0.01), std::runtime_error);
+  sdk::SdkHost::SetHttp(nullptr);
+  EXPECT_EQ(failed.calls, 1);
+  EXPECT_EQ(failed.code, HttpCode::Error);
+  EXPECT_FALSE(ZylSDKHttp::IsHttpAbled);
+  EXPECT_EQ(ZylSDKHttp::TasksInFlight(), 0u);
+}
 
 TEST_F(ZylSDKHttpTest, TimeOutsPerCall) {
   auto transport = std::make_shared<RecordingTransport>();

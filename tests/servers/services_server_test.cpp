@@ -88,7 +88,7 @@ TEST_F(ServicesServerTest, TokensAreCheckedOnEveryAccountCall) {
 
 TEST_F(ServicesServerTest, VerificationCodesArePerUsageAndSingleUse) {
   auto& store = app_.Store();
-  const int32_t code = store.SendCode("a@farm.test", "register");
+  const int32_t code = store.SendCode("a@farm.test", "register").value_or(0);
   EXPECT_FALSE(store.TakeCode("a@farm.test", "rebind", code));
   EXPECT_FALSE(store.TakeCode("b@farm.test", "register", code));
   EXPECT_TRUE(store.TakeCode("a@farm.test", "register", code));

@@ -299,10 +299,14 @@ TEST_F(UpdateCheckTest, OfflineFailsWithOrWithoutScripts) {
   EXPECT_EQ(LastStage(), Stage::FailNoLua);
 }
 
+// The host can never resolve; the refusal must be the rule's, made before any lookup.
 TEST_F(UpdateCheckTest, CodeComesOnlyOverHttpsOrFromLoopback) {
   PointAt("http://example.invalid");
   InitialCheck();
   EXPECT_EQ(LastStage(), Stage::FailNoLua);
+  EXPECT_TRUE(
+      ErrorLogged("plain http is refused for a host that is not loopback: example.invalid"));
+  EXPECT_FALSE(ErrorLogged("resolve"));
 }
 
 TEST_F(UpdateCheckTest, PeriodicCheckIsSilentUntilNewerScriptsArrive) {
