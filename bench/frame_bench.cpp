@@ -1,4 +1,4 @@
-// A headless frame of the start scene at the 750 x 1334 design size, as `farm --headless` runs
+// A headless frame of the title screen at the 750 x 1334 design size, as `farm --headless` runs
 // it: input, updates, tweens, layout, drawing with the software renderer and the present.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -7,11 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "game/start_scene.h"
+#include "game/resources/global_resources.h"
 #include "platform/core/application.h"
 #include "platform/core/files.h"
 #include "platform/core/host_plugins.h"
 #include "platform/screen/stage.h"
+#include "ui/loading/game_loading.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-void BM_StartSceneFrame(benchmark::State& state) {
+void BM_TitleScreenFrame(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ScratchFolder data;
   platform::Files::SetPersistentDataPath(data.path());
@@ -50,7 +51,8 @@ void BM_StartSceneFrame(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  game::ShowStartScene(stage->canvas());
+  game::GlobalResources::LoadTranslations();
+  ui::GameLoading::ShowStartGame();
   app.RunFrames(3, 1.0 / 60);  // loads, starts and the first layout
   for (auto _ : state) {
     app.RunFrame(1.0 / 60);
@@ -58,7 +60,7 @@ void BM_StartSceneFrame(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_StartSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TitleScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -23,7 +23,8 @@ bool ParseDouble(const std::string& text, double* out) {
 std::string Usage() {
   return "usage: farm [--data DIR] [--servers URL] [--ca FILE] [--channel NAME] [--headless]\n"
          "            [--frames N] [--frame-ms MS] [--screenshot FRAME:PATH]...\n"
-         "            [--dump-tree FRAME:FILE]... [--input FILE]\n";
+         "            [--dump-tree FRAME:FILE]... [--input FILE] [--until PATH]\n"
+         "            [--sdk-settings FILE] [--server ENV=URL] [--failover ENV=URL]\n";
 }
 
 platform::Result<LaunchOptions> ParseCommandLine(const std::vector<std::string>& args) {
@@ -44,7 +45,7 @@ platform::Result<LaunchOptions> ParseCommandLine(const std::vector<std::string>&
     } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--data" || arg == "--servers" || arg == "--ca" || arg == "--channel" ||
-               arg == "--input") {
+               arg == "--input" || arg == "--until") {
       if (!value(&v) || v.empty()) {
         return R::Error(arg + " needs a value");
       }
@@ -52,7 +53,8 @@ platform::Result<LaunchOptions> ParseCommandLine(const std::vector<std::string>&
                            : arg == "--servers" ? &options.serversUrl
                            : arg == "--ca"      ? &options.caFile
                            : arg == "--channel" ? &options.channel
-                                                : &options.inputFile;
+                           : arg == "--input"   ? &options.inputFile
+                                                : &options.untilPath;
       *field = v;
     } else if (arg == "--frames") {
       if (!value(&v) || !ParseInt(v, &options.frames) || options.frames < 1) {

@@ -24,6 +24,7 @@ struct LaunchOptions {
   std::vector<FrameFile> screenshots;  // --screenshot FRAME:PATH, repeatable
   std::vector<FrameFile> treeDumps;    // --dump-tree FRAME:FILE, repeatable
   std::string inputFile;               // --input: the pointer script
+  std::string untilPath;               // --until: end the run once this node shows
   bool help = false;                   // --help
 };
 

@@ -206,10 +206,13 @@ void ZylSDKHttp::GetNormal(const std::string& url, int timeout, Callback callbac
         });
 }
 
+// The reply of a DELETE is read like any other: the account deletion needs its "code".
 void ZylSDKHttp::DeleteNormal(const std::string& url, int timeout, Callback callback) {
   Start("DELETE", url, {}, timeout > 0 ? timeout : HttpTimeOut,
-        [callback](HttpCode code, const std::string& errorText, const std::string&) {
-          callback(code, code == HttpCode::Error ? Json(errorText) : Json());
+        [callback](HttpCode code, const std::string& errorText, const std::string& body) {
+          callback(code, code == HttpCode::OK      ? ParseBody(body)
+                         : code == HttpCode::Error ? Json(errorText)
+                                                   : Json());
         });
 }
 

@@ -110,9 +110,8 @@ class ZylSDKHttp {
   static std::string HttpReviewURL();
 
   // ---- 3. exchanges. Each callback runs exactly once, on the main thread, inside the Step that
-  // sees the transfer finish. OK: the body parsed as JSON (null when it is not JSON; DELETE
-  // always null). Error: the transport's error text as a JSON string. TimeOut (the time ran
-  // out): null.
+  // sees the transfer finish. OK: the body parsed as JSON (null when it is not JSON). Error:
+  // the transport's error text as a JSON string. TimeOut (the time ran out): null.
   using Callback = std::function<void(HttpCode, const Json&)>;
   template <typename T>
   using TypedCallback =

@@ -2,6 +2,16 @@
 
 namespace platform {
 
+void RecordingAnalytics::Start(const std::string& appKey, const std::string& channel) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back({"Start", {appKey, channel}});
+}
+
+void RecordingAnalytics::SetLogEnabled(bool enabled) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back({"SetLogEnabled", {enabled ? "true" : "false"}});
+}
+
 void RecordingAnalytics::LogEvent(const std::string& name,
                                   const std::map<std::string, std::string>& parameters) {
   RecordedCall call{"LogEvent", {name}};
@@ -25,6 +35,21 @@ void RecordingAnalytics::SetUserProperty(const std::string& name, const std::str
 std::vector<RecordedCall> RecordingAnalytics::calls() const {
   std::lock_guard lock(mutex_);
   return calls_;
+}
+
+void RecordingCrashReports::SetDebugMode(bool debug) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back({"SetDebugMode", {debug ? "true" : "false"}});
+}
+
+void RecordingCrashReports::SetAutoReportLevel(const std::string& level) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back({"SetAutoReportLevel", {level}});
+}
+
+void RecordingCrashReports::Start(const std::string& appId) {
+  std::lock_guard lock(mutex_);
+  calls_.push_back({"Start", {appId}});
 }
 
 void RecordingCrashReports::Log(const std::string& message) {

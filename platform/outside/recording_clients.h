@@ -11,6 +11,10 @@ namespace platform {
 class AnalyticsClient {
  public:
   virtual ~AnalyticsClient() = default;
+  // Starts the client for the app key and the distribution channel's name.
+  virtual void Start(const std::string& appKey, const std::string& channel) = 0;
+  // The client's own log lines.
+  virtual void SetLogEnabled(bool enabled) = 0;
   virtual void LogEvent(const std::string& name,
                         const std::map<std::string, std::string>& parameters) = 0;
   virtual void SetUserId(const std::string& userId) = 0;
@@ -21,6 +25,10 @@ class AnalyticsClient {
 class CrashReportClient {
  public:
   virtual ~CrashReportClient() = default;
+  virtual void SetDebugMode(bool debug) = 0;
+  // Log messages from this level up ("error", "warning"...) are reported on their own.
+  virtual void SetAutoReportLevel(const std::string& level) = 0;
+  virtual void Start(const std::string& appId) = 0;
   virtual void Log(const std::string& message) = 0;
   virtual void RecordException(const std::string& name, const std::string& message,
                                const std::string& stackTrace) = 0;
@@ -38,6 +46,8 @@ struct RecordedCall {
 // Stand-ins that accept every call, keep it for tests and send nothing. Any thread.
 class RecordingAnalytics : public AnalyticsClient {
  public:
+  void Start(const std::string& appKey, const std::string& channel) override;
+  void SetLogEnabled(bool enabled) override;
   void LogEvent(const std::string& name,
                 const std::map<std::string, std::string>& parameters) override;
   void SetUserId(const std::string& userId) override;
@@ -51,6 +61,9 @@ class RecordingAnalytics : public AnalyticsClient {
 
 class RecordingCrashReports : public CrashReportClient {
  public:
+  void SetDebugMode(bool debug) override;
+  void SetAutoReportLevel(const std::string& level) override;
+  void Start(const std::string& appId) override;
   void Log(const std::string& message) override;
   void RecordException(const std::string& name, const std::string& message,
                        const std::string& stackTrace) override;

@@ -28,6 +28,13 @@ class DrawTarget {
   // Clipping to an axis-aligned canvas rectangle, nested (intersected) until the matching pop.
   virtual void PushClip(const Rect& canvasRect) = 0;
   virtual void PopClip() = 0;
+  // A layer of its own: what is drawn until the matching EndLayer goes into a transparent layer
+  // the size of the output, Cut makes its triangles transparent again there, and EndLayer lays
+  // the layer over what was drawn before. Layers nest. A target without layers returns false:
+  // it then draws straight through and the caller cuts nothing.
+  virtual bool BeginLayer() { return false; }
+  virtual void Cut(const DrawVertex* /*vertices*/, int /*count*/) {}
+  virtual void EndLayer() {}
 };
 
 // Whether a local-to-canvas map keeps rectangles axis-aligned and unmirrored, and the canvas

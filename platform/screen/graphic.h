@@ -8,11 +8,17 @@
 
 namespace platform {
 
-// A look applied to a graphic by resource ("Material/Gray"): only the grey one changes how a
-// picture is drawn; the others draw it unchanged.
+// A look applied to a graphic by resource ("Material/Gray"): the grey one draws the picture in
+// grey; a cutting one ("Material/CutCircle", "Material/CutHexagon") paints nothing and instead
+// cuts a regular polygon of cutCorners corners, inscribed in the ellipse of the graphic's
+// rectangle with a corner straight up, out of everything its parent node draws (the parent's
+// own graphics and all the parent's children, wherever they lie in the child order). Cuts do
+// not change hit tests. The others draw the picture unchanged.
 struct Material {
   std::string name;
   bool gray = false;
+  int cutCorners = 0;  // above 2: a cutting material
+  bool cuts() const { return cutCorners > 2; }
 };
 
 // A component that draws into its node's rectangle and, with raycastTarget, catches pointers.

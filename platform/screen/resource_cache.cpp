@@ -28,6 +28,13 @@ std::shared_ptr<Material> BuiltInMaterial(std::string_view path) {
   if (path == "Material/OutLight" || path == "Material/FlowLight") {
     return std::make_shared<Material>(Material{std::string(path), false});
   }
+  // Holes: a circle (as many corners as a smooth edge needs at screen sizes) and a hexagon.
+  if (path == "Material/CutCircle") {
+    return std::make_shared<Material>(Material{std::string(path), false, 64});
+  }
+  if (path == "Material/CutHexagon") {
+    return std::make_shared<Material>(Material{std::string(path), false, 6});
+  }
   return nullptr;
 }
 

@@ -14,8 +14,8 @@ class AudioClip;
 class Node;
 
 // What a resource path holds: a picture (.png), a sound (.wav, .ogg), a text (.csv, .txt), one
-// of the built-in materials ("Material/Gray", "Material/OutLight", "Material/FlowLight") or a
-// registered UI template.
+// of the built-in materials ("Material/Gray", "Material/OutLight", "Material/FlowLight", the
+// cutting "Material/CutCircle" and "Material/CutHexagon") or a registered UI template.
 class Asset {
  public:
   enum class Kind { Sprite, Audio, Text, Material, Template };

@@ -19,6 +19,12 @@ Uint8 Byte(float c) {
 SdlDrawTarget::SdlDrawTarget(SDL_Renderer* renderer, Vec2 canvasSize, Vec2 pixelSize)
     : renderer_(renderer), canvas_(canvasSize), pixels_(pixelSize) {}
 
+SdlDrawTarget::~SdlDrawTarget() {
+  for (SDL_Texture* layer : layers_) {
+    SDL_DestroyTexture(layer);
+  }
+}
+
 void SdlDrawTarget::DrawTriangles(Sprite* sprite, bool gray, const DrawVertex* vertices,
                                   int count) {
   if (count < 3 || canvas_.x <= 0 || canvas_.y <= 0) {
@@ -29,6 +35,11 @@ void SdlDrawTarget::DrawTriangles(Sprite* sprite, bool gray, const DrawVertex* v
     return;
   }
   ClearIfPending(false);
+  Geometry(texture, vertices, count, true);
+}
+
+void SdlDrawTarget::Geometry(SDL_Texture* texture, const DrawVertex* vertices, int count,
+                             bool blend) {
   const float sx = pixels_.x / canvas_.x;
   const float sy = pixels_.y / canvas_.y;
   std::vector<SDL_Vertex> out(static_cast<size_t>(count));
@@ -41,8 +52,66 @@ void SdlDrawTarget::DrawTriangles(Sprite* sprite, bool gray, const DrawVertex* v
     o.tex_coord.x = v.uv.x;
     o.tex_coord.y = v.uv.y;
   }
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   SDL_RenderGeometry(renderer_, texture, out.data(), count, nullptr, 0);
+}
+
+bool SdlDrawTarget::BeginLayer() {
+  if (canvas_.x <= 0 || canvas_.y <= 0 || SDL_RenderTargetSupported(renderer_) == SDL_FALSE) {
+    return false;
+  }
+  ClearIfPending(false);  // the output's background goes under every layer
+  const size_t depth = targets_.size();
+  if (layers_.size() <= depth) {
+    SDL_Texture* layer =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                          static_cast<int>(pixels_.x), static_cast<int>(pixels_.y));
+    if (layer == nullptr) {
+      return false;
+    }
+    const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_SetTextureBlendMode(layer, premultiplied) != 0) {
+      SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_BLEND);
+    }
+    layers_.push_back(layer);
+  }
+  SDL_Texture* under = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, layers_[depth]) != 0) {
+    return false;
+  }
+  targets_.push_back(under);
+  // A target switch resets the clip; the layer starts clear, under the same clip as before.
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  ApplyClip();
+  return true;
+}
+
+void SdlDrawTarget::Cut(const DrawVertex* vertices, int count) {
+  if (targets_.empty() || count < 3) {
+    return;
+  }
+  // Writing transparent black without blending clears what the layer holds there.
+  std::vector<DrawVertex> clear(vertices, vertices + count);
+  for (DrawVertex& v : clear) {
+    v.color = {0, 0, 0, 0};
+  }
+  Geometry(nullptr, clear.data(), count, false);
+}
+
+void SdlDrawTarget::EndLayer() {
+  if (targets_.empty()) {
+    return;
+  }
+  SDL_Texture* layer = layers_[targets_.size() - 1];
+  SDL_SetRenderTarget(renderer_, targets_.back());
+  targets_.pop_back();
+  ApplyClip();
+  SDL_RenderCopy(renderer_, layer, nullptr, nullptr);
 }
 
 void SdlDrawTarget::DrawRect(Sprite* sprite, bool gray, const Rect& r, const Rect& uv,
@@ -82,6 +151,10 @@ void SdlDrawTarget::DrawRect(Sprite* sprite, bool gray, const Rect& r, const Rec
     return;
   }
   ClearIfPending(false);
+  // The software renderer leaves a tinted triangle's colour on the texture: a copy that must
+  // not be tinted says so.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
   SDL_RenderCopyF(renderer_, texture, &source, &out);
 }
 

@@ -5,20 +5,31 @@
 #include "platform/screen/draw_target.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace platform {
 
 // Draws canvas-space triangles with an SDL renderer, mapping the canvas (centred, y up) onto
 // the whole output. Rectangles skip the triangles where the picture stays the same: an opaque
 // plain one is filled without blending, an untinted sprite is copied; others are triangles.
+// Layers are target textures of the output's size, made on first use and kept until the target
+// goes (one a nesting depth); a renderer without target textures has no layers. A layer is laid
+// over the output premultiplied where the renderer blends so; elsewhere (the software renderer)
+// by its alpha, which darkens its partly transparent pixels a little.
 class SdlDrawTarget : public DrawTarget {
  public:
   SdlDrawTarget(SDL_Renderer* renderer, Vec2 canvasSize, Vec2 pixelSize);
+  ~SdlDrawTarget() override;
+  SdlDrawTarget(const SdlDrawTarget&) = delete;
+  SdlDrawTarget& operator=(const SdlDrawTarget&) = delete;
   void DrawTriangles(Sprite* sprite, bool gray, const DrawVertex* vertices, int count) override;
   void DrawRect(Sprite* sprite, bool gray, const Rect& canvasRect, const Rect& uv,
                 Color color) override;
   void PushClip(const Rect& canvasRect) override;
   void PopClip() override;
+  bool BeginLayer() override;
+  void Cut(const DrawVertex* vertices, int count) override;
+  void EndLayer() override;
 
   // Clears the output to `background` before the first drawing, or not at all when that
   // drawing is an opaque fill of the whole output (a full-screen background, the usual case);
@@ -32,12 +43,15 @@ class SdlDrawTarget : public DrawTarget {
     int x, y, w, h;
   };
   void ApplyClip();
+  void Geometry(SDL_Texture* texture, const DrawVertex* vertices, int count, bool blend);
   SDL_Renderer* renderer_;
   Vec2 canvas_;
   Vec2 pixels_;
   std::vector<PixelRect> clips_;
   bool clearPending_ = false;
   Color background_;
+  std::vector<SDL_Texture*> layers_;   // by depth, kept for reuse
+  std::vector<SDL_Texture*> targets_;  // what each open layer draws over (null: the output)
 };
 
 }  // namespace platform

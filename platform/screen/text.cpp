@@ -22,6 +22,7 @@ struct Text::Layout {
     Color color;
     float x = 0;
     float width = 0;
+    int skipped = 0;  // characters dropped right before it: line feeds, spaces at a break
   };
   struct Line {
     std::vector<Piece> pieces;
@@ -270,18 +271,26 @@ const Text::Layout& Text::LayoutFor(float wrapWidth) {
       line.ascent = std::max(line.ascent, static_cast<float>(TTF_FontAscent(font)));
     }
   };
+  int skipped = 0;
+  auto add = [&skipped](Layout::Line* line, Layout::Piece piece) {
+    piece.skipped = skipped;
+    skipped = 0;
+    line->pieces.push_back(std::move(piece));
+  };
   for (const Span& span : ParseSpans(text_, fontSize_, richText_)) {
     for (const std::string& token : Tokens(span.text)) {
       Layout::Line* line = &out.lines.back();
       if (token == "\n") {
         lineMetrics(*line, span.size);
         out.lines.emplace_back();
+        ++skipped;
         continue;
       }
       const bool spaces = token.front() == ' ';
       float w = Measure(out.script, span.size, token);
       if (wrapWidth > 0 && line->width + w > wrapWidth && !line->pieces.empty()) {
         if (spaces) {
+          skipped += static_cast<int>(Utf8Length(token));
           continue;  // a break swallows the spaces at it
         }
         out.lines.emplace_back();
@@ -301,8 +310,8 @@ const Text::Layout& Text::LayoutFor(float wrapWidth) {
           ++fit;
         }
         const std::string head(Utf8Prefix(rest, LetterBreak(rest, fit)));
-        line->pieces.push_back({head, span.size, span.hasColor, span.color, line->width,
-                                Measure(out.script, span.size, head)});
+        add(line, {head, span.size, span.hasColor, span.color, line->width,
+                   Measure(out.script, span.size, head)});
         line->width += line->pieces.back().width;
         lineMetrics(*line, span.size);
         rest = rest.substr(head.size());
@@ -310,7 +319,7 @@ const Text::Layout& Text::LayoutFor(float wrapWidth) {
         line = &out.lines.back();
         w = Measure(out.script, span.size, rest);
       }
-      line->pieces.push_back({rest, span.size, span.hasColor, span.color, line->width, w});
+      add(line, {rest, span.size, span.hasColor, span.color, line->width, w});
       line->width += w;
       lineMetrics(*line, span.size);
     }
@@ -350,6 +359,37 @@ std::vector<std::string> Text::DrawnLines() {
     out.push_back(std::move(text));
   }
   return out;
+}
+
+std::vector<Rect> Text::CharacterBoxes() {
+  std::vector<Rect> boxes;
+  const Rect r = node()->rect();
+  const Layout& layout = LayoutFor(wrap_ ? r.width : 0);
+  // Placed as Draw places the rendered block.
+  const int column = static_cast<int>(alignment_) % 3;
+  const int row = static_cast<int>(alignment_) / 3;
+  const float blockWidth = std::max(layout.width, r.width);
+  const float bw = std::ceil(blockWidth);
+  const float bh = std::ceil(layout.height);
+  const float x0 = r.x + (r.width - bw) * static_cast<float>(column) / 2;
+  float top = r.yMax() - (r.height - bh) * static_cast<float>(row) / 2;
+  for (const auto& line : layout.lines) {
+    const float lineX = x0 + (blockWidth - line.width) * static_cast<float>(column) / 2;
+    for (const auto& piece : line.pieces) {
+      for (int i = 0; i < piece.skipped; ++i) {
+        boxes.push_back({lineX + piece.x, top - line.height, 0, line.height});
+      }
+      float before = 0;
+      for (size_t at = 0; at < piece.text.size();) {
+        Utf8Next(piece.text, &at);
+        const float after = Measure(layout.script, piece.size, piece.text.substr(0, at));
+        boxes.push_back({lineX + piece.x + before, top - line.height, after - before, line.height});
+        before = after;
+      }
+    }
+    top -= line.height;
+  }
+  return boxes;
 }
 
 Text::Extent Text::DrawnExtent() {

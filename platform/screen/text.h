@@ -59,6 +59,11 @@ class Text : public Graphic {
   // The text of each line as drawn (tags removed). A word broken between letters never leaves
   // a combining mark at the start of a line or a Thai leading vowel at its end.
   std::vector<std::string> DrawnLines();
+  // Where each character of the text (tags removed) is drawn at the node's present size, in
+  // the node's local units (y up), in the order of the text. A line feed, and spaces that a
+  // line break swallows, get an empty box at the start of what follows them; a line feed at
+  // the very end gets none.
+  std::vector<Rect> CharacterBoxes();
 
   void Draw(DrawTarget& target, const Affine2& world) override;
 

@@ -1,6 +1,7 @@
 #include "platform/screen/ui_tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/screen/graphic.h"
@@ -39,10 +40,63 @@ void LayoutNode(Node* node) {
   }
 }
 
+bool Cutting(const Graphic* g) {
+  return g->material() != nullptr && g->material()->cuts();
+}
+
+// The cutting graphic of a child that is drawn, or null.
+const Graphic* CutterOf(const Node* child) {
+  if (!Live(child)) {
+    return nullptr;
+  }
+  for (const auto& c : child->components()) {
+    if (const auto* g = dynamic_cast<const Graphic*>(c.get());
+        g != nullptr && g->enabled() && Cutting(g)) {
+      return g;
+    }
+  }
+  return nullptr;
+}
+
+bool HasCutter(const Node* node) {
+  for (int i = 0; i < node->childCount(); ++i) {
+    if (CutterOf(node->child(i)) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The cutter's polygon as a fan of triangles in canvas units: corners on the ellipse of its
+// rectangle, the first straight up, going clockwise.
+std::vector<DrawVertex> CutTriangles(const Graphic& cutter) {
+  const Node* node = cutter.node();
+  const Rect r = node->rect();
+  const Affine2 world = node->LocalToWorld();
+  const int corners = cutter.material()->cutCorners;
+  const Vec2 centre = r.center();
+  auto corner = [&](int k) {
+    const float a = 6.2831853f * static_cast<float>(k % corners) / static_cast<float>(corners);
+    return world.Apply(
+        {centre.x + std::sin(a) * r.width / 2, centre.y + std::cos(a) * r.height / 2});
+  };
+  std::vector<DrawVertex> v;
+  v.reserve(static_cast<size_t>(corners) * 3);
+  const Vec2 middle = world.Apply(centre);
+  for (int k = 0; k < corners; ++k) {
+    v.push_back({middle, {}, {0, 0, 0, 0}});
+    v.push_back({corner(k), {}, {0, 0, 0, 0}});
+    v.push_back({corner(k + 1), {}, {0, 0, 0, 0}});
+  }
+  return v;
+}
+
 void DrawNode(Node* node, DrawTarget& target) {
   if (!Live(node)) {
     return;
   }
+  // A node with cutting children draws into a layer of its own, from which they are cut.
+  const bool layered = HasCutter(node) && target.BeginLayer();
   const Affine2 world = node->LocalToWorld();
   bool masked = false;
   for (const auto& c : node->components()) {
@@ -50,7 +104,9 @@ void DrawNode(Node* node, DrawTarget& target) {
       continue;
     }
     if (auto* g = dynamic_cast<Graphic*>(c.get())) {
-      g->Draw(target, world);
+      if (!Cutting(g)) {
+        g->Draw(target, world);
+      }
     } else if (dynamic_cast<Mask*>(c.get()) != nullptr) {
       masked = true;
     }
@@ -63,6 +119,15 @@ void DrawNode(Node* node, DrawTarget& target) {
   }
   if (masked) {
     target.PopClip();
+  }
+  if (layered) {
+    for (int i = 0; i < node->childCount(); ++i) {
+      if (const Graphic* cutter = CutterOf(node->child(i))) {
+        const std::vector<DrawVertex> triangles = CutTriangles(*cutter);
+        target.Cut(triangles.data(), static_cast<int>(triangles.size()));
+      }
+    }
+    target.EndLayer();
   }
 }
 

@@ -7,16 +7,21 @@
 namespace sdk {
 
 class ZylSDKAccount;
+class ZylSDKAntiIndulgence;
 class ZylSDKBase;
 class ZylSDKEmail;
+class ZylSDKIdentify;
 class ZylSDKInit;
 class ZylSDKPhone;
 class ZylSDKPhoneForget;
 class ZylSDKPhoneLogin;
 class ZylSDKPhoneSignup;
+class ZylSDKPrivacy;
+class ZylSDKServer;
 
 // The component of the panel template "ZylSDK": the panel root (a dim over the screen) with one
-// reference per SDK panel, all hidden at first.
+// reference per SDK panel, all hidden at first. Building it installs the real-name kit that
+// drives the identity and minors panels.
 class ZylSDKMono : public platform::Component {
  public:
   static constexpr const char* kTemplate = "ZylSDK";
@@ -28,6 +33,10 @@ class ZylSDKMono : public platform::Component {
   ZylSDKPhoneSignup* phoneSignupUI = nullptr;
   ZylSDKPhoneForget* phoneForgetUI = nullptr;
   ZylSDKAccount* accountUI = nullptr;
+  ZylSDKIdentify* identifyUI = nullptr;
+  ZylSDKAntiIndulgence* antiIndulgenceUI = nullptr;
+  ZylSDKServer* serverUI = nullptr;
+  ZylSDKPrivacy* privacyUI = nullptr;
 
   std::vector<ZylSDKBase*> Panels() const;
 

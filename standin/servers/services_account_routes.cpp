@@ -287,6 +287,13 @@ void RegisterAccountRoutes(HttpRouter& server, ServicesStore& store, const std::
         data[key] = *value;
       }
     }
+    // A name key, empty or not, marks the sign-in as bound: the client reads the id behind it.
+    if (!a.facebookId.empty() && !data.contains("facebook_name")) {
+      data["facebook_name"] = "";
+    }
+    if (!a.googleId.empty() && !data.contains("google_name")) {
+      data["google_name"] = "";
+    }
     Reply(res, kOk, data);
   });
   for (const AddressKind* kind : {&kMobile, &kEmail}) {

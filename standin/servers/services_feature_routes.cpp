@@ -1,5 +1,5 @@
-// The services of a logged-in player: zones, the gateway, activities, news, gift codes,
-// real-name records, sensitive words, referrals, ranks and names; and the short links.
+// The services of a logged-in player: the gateway, activities, news, gift codes, sensitive
+// words, referrals, ranks and names; and the short links.
 #include "standin/servers/http_router.h"
 
 #include "standin/servers/services_auth.h"
@@ -7,23 +7,6 @@
 
 namespace standin {
 namespace {
-
-// An 18-character resident ID number: 17 digits and a check character.
-bool ValidIdNumber(const std::string& id) {
-  static const int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
-  static const char* kCheck = "10X98765432";
-  if (id.size() != 18) {
-    return false;
-  }
-  int sum = 0;
-  for (size_t i = 0; i < 17; ++i) {
-    if (id[i] < '0' || id[i] > '9') {
-      return false;
-    }
-    sum += (id[i] - '0') * kWeights[i];
-  }
-  return std::toupper(static_cast<unsigned char>(id[17])) == kCheck[sum % 11];
-}
 
 Json RankElement(const Account& account) {
   Json element = Json::object();
@@ -68,13 +51,6 @@ void RegisterFeatureRoutes(HttpRouter& server, ServicesStore& store, const std::
                            const ServicesOptions& options) {
   auto* s = &store;
   server.Get(api, [](const HttpRequest&, HttpResponse& res) { Reply(res, kOk); });
-  server.Get(api + "/zonesinfo", [s](const HttpRequest&, HttpResponse& res) {
-    Json info = Json::object();
-    for (const auto& [name, open] : s->Zones()) {
-      info[name] = open;
-    }
-    Reply(res, kOk, Json{{"info", info}});
-  });
   AuthedGet(
       server, store, api + "/serverinfo",
       [options](uint32_t, const HttpRequest& req, HttpResponse& res) {
@@ -130,19 +106,6 @@ void RegisterFeatureRoutes(HttpRouter& server, ServicesStore& store, const std::
                    account && options.sendGift && options.sendGift(account->playerId, gift);
                Reply(res, sent ? kOk : kUnknown);
              });
-  AuthedPost(server, store, api + "/rna", [s](uint32_t uid, const Json& body, HttpResponse& res) {
-    auto id = TextField(body, "ID", 32);
-    auto name = TextField(body, "realName", 64);
-    if (!id || !name || name->empty() || !ValidIdNumber(*id)) {
-      return Reply(res, kRealNameFail);
-    }
-    s->SetRealName(uid, *id, *name);
-    Reply(res, kOk);
-  });
-  AuthedGet(server, store, api + "/rna", [s](uint32_t uid, const HttpRequest&, HttpResponse& res) {
-    auto record = s->RealName(uid).value_or(std::make_pair(std::string(), std::string()));
-    Reply(res, kOk, Json{{"ID", record.first}, {"realName", record.second}});
-  });
   AuthedGet(server, store, api + "/sswords", [s](uint32_t, const HttpRequest&, HttpResponse& res) {
     Reply(res, kOk, Json(s->SensitiveWords()));
   });

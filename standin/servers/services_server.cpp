@@ -14,6 +14,7 @@ void RegisterServicesRoutes(HttpRouter& server, ServicesStore& store,
   const std::string api = "/api/" + options.moduleShort;
   RegisterAccountRoutes(server, store, api, options);
   RegisterFeatureRoutes(server, store, api, options);
+  RegisterRecordRoutes(server, store, api);
 }
 
 void RegisterConfigHostRoutes(HttpRouter& server, const std::string& dataDir) {
@@ -23,7 +24,8 @@ void RegisterConfigHostRoutes(HttpRouter& server, const std::string& dataDir) {
                                         std::string(req.matches[2]) + "/review.json";
                std::ifstream in(file, std::ios::binary);
                if (!in) {
-                 res.status = 404;
+                 // No file: no version of this bundle and channel is under review.
+                 res.SetContent(R"({"version": ""})", "application/json");
                  return;
                }
                std::ostringstream text;

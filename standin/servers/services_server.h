@@ -33,7 +33,8 @@ void RegisterServicesRoutes(HttpRouter& server, ServicesStore& store,
                             const ServicesOptions& options);
 
 // The configuration host: GET /{bundle}/{channel}/review.json from
-// DIR/config/{bundle}/{channel}/review.json (names of letters, digits, ".", "_" and "-" only).
+// DIR/config/{bundle}/{channel}/review.json (names of letters, digits, ".", "_" and "-" only);
+// without that file, a configuration with no version under review.
 void RegisterConfigHostRoutes(HttpRouter& server, const std::string& dataDir);
 
 }  // namespace standin

@@ -157,7 +157,7 @@ bool ServicesStore::CreateSchema(std::string* error) {
          std::string(
              R"({"En":"Plant, pick and grow.\nHave fun!","Zh_Hans":"种植、采摘、成长。\n玩得开心！"})")});
   }
-  return true;
+  return CreateRecordSchema(error);
 }
 
 std::optional<Account> ServicesStore::ReadAccount(const std::string& where,
@@ -542,8 +542,11 @@ std::vector<Account> ServicesStore::Invitees(uint32_t promoter) {
 
 int32_t ServicesStore::RewardedCount(uint32_t promoter) {
   std::lock_guard lock(mutex_);
-  auto rows = db_->Query("SELECT COUNT(*) FROM promotions WHERE promoter = ? AND rewarded = 1",
-                         {static_cast<int64_t>(promoter)});
+  // A referral earns its reward once the invited player has bound a login to the account.
+  auto rows = db_->Query(
+      "SELECT COUNT(*) FROM promotions JOIN accounts ON accounts.user_id = promotions.invitee "
+      "WHERE promoter = ? AND (rewarded = 1 OR accounts.is_guest = 0)",
+      {static_cast<int64_t>(promoter)});
   return rows ? static_cast<int32_t>(AsInt((*rows)[0][0])) : 0;
 }
 

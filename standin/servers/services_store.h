@@ -132,7 +132,15 @@ class ServicesStore {
   std::string Shorten(const std::string& url);
   std::optional<std::string> Expand(const std::string& code);
 
+  // ---- records of one account (services_store_records.cpp)
+  // The zones the account may play in: its own list when it has one, else the published zones.
+  std::vector<std::pair<std::string, bool>> AccountZones(uint32_t userId);
+  void SetAccountZones(uint32_t userId, const std::vector<std::pair<std::string, bool>>& zones);
+  // The account's real-name record, made once: false when the account already has one.
+  bool AddRealName(uint32_t userId, const std::string& idNumber, const std::string& realName);
+
  private:
+  bool CreateRecordSchema(std::string* error);
   ServicesStore(std::unique_ptr<SqliteDb> db, std::filesystem::path dataDir, ServicesLimits limits);
   bool CreateSchema(std::string* error);
   std::optional<Account> ReadAccount(const std::string& where, const std::vector<DbValue>& params);

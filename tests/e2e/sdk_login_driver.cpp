@@ -1,11 +1,13 @@
-// The SDK's login as the game's start-up will run it, in a program of its own for end-to-end
-// tests: the start scene with the SDK set up the way the settings component does it, then
-// ZylSDK.BuildSDK showing the login panels, played headless by an input script.
+// The SDK's login as the game's start-up runs it, in a program of its own for end-to-end tests:
+// the SDK set up the way the settings component does it, then ZylSDK.BuildSDK showing the login
+// panels, played headless by an input script.
 //
 //   sdk-login-driver --data DIR --servers URL --servers-data DIR --input FILE
 //                    [--type PATH=TEXT]... [--frames N] [--frame-ms MS]
 //                    [--dump-tree FRAME:FILE]... [--screenshot FRAME:PATH]...
 //                    [--quit-on-login] [--quit-on-toast KEY]
+//                    [--after-login account] [--restart-on-exit] [--quit-on-shown PATH]
+//                    [--report-links] [--filter-text TEXT]
 //
 // --type types TEXT into the input field at PATH (replacing its text) once the script has
 // focused it, through the desktop's text input, in the order given; "{code:ADDRESS:USAGE}" is
@@ -15,34 +17,51 @@
 // --frames frames (each paced to take at least a few milliseconds, so a reply from the servers
 // has time to come), or a few frames after the continuation (--quit-on-login) or a toast with
 // the translation of KEY (--quit-on-toast).
+//
+// For the account flows: --after-login account opens the account centre after each run of the
+// continuation, as the settings panel would; --restart-on-exit answers the SDK's leave-to-login
+// ("exit" is printed either way) by starting the login again in the next frame, as the game's
+// restart does; --quit-on-shown PATH[#N] ends the run a few frames after PATH is shown for the
+// N-th time (1 when not given) while the script awaits nothing. --report-links prints each link of
+// a shown link text once, as "link: ADDRESS X Y" with the centre of its first box in the input
+// script's design units; each page the web view loads is printed as "webview: URL". --filter-text
+// loads the server's sensitive words after each continuation and prints "filtered: " with TEXT's
+// words replaced.
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "game/command_line.h"
-#include "game/start_scene.h"
 #include "platform/core/application.h"
 #include "platform/core/files.h"
 #include "platform/core/host_plugins.h"
+#include "platform/outside/web_view.h"
 #include "platform/screen/input_field.h"
 #include "platform/screen/node.h"
 #include "platform/screen/node_path.h"
 #include "platform/screen/stage.h"
 #include "platform/screen/text.h"
 #include "platform/screen/utf8.h"
+#include "sdk/anti_indulgence_api.h"
 #include "sdk/sdk_frame_driver.h"
 #include "sdk/sdk_settings.h"
+#include "sdk/ui/zyl_link_text.h"
 #include "sdk/zyl_debug.h"
 #include "sdk/zyl_sdk.h"
+#include "sdk/zyl_sdk_http.h"
 #include "sdk/zyl_setting.h"
 #include "sdk/zyl_tip.h"
 #include "sdk/zyl_translate.h"
+#include "sdk/zyl_web_view.h"
 #include "tests/support/services_codes.h"
 
 namespace {
@@ -60,6 +79,12 @@ struct DriverOptions {
   std::deque<Typing> typing;
   bool quitOnLogin = false;
   std::string quitOnToast;
+  bool accountAfterLogin = false;
+  bool restartOnExit = false;
+  std::string quitOnShown;
+  int quitOnShownTimes = 1;
+  bool reportLinks = false;
+  std::optional<std::string> filterText;
 };
 
 // Takes the driver's own options out of args.
@@ -96,6 +121,32 @@ bool TakeOptions(std::vector<std::string>* args, DriverOptions* out, std::string
       if (!value(&out->quitOnToast)) {
         return false;
       }
+    } else if (arg == "--after-login") {
+      if (!value(&text)) {
+        return false;
+      }
+      if (text != "account") {
+        *error = "--after-login takes account";
+        return false;
+      }
+      out->accountAfterLogin = true;
+    } else if (arg == "--restart-on-exit") {
+      out->restartOnExit = true;
+    } else if (arg == "--quit-on-shown") {
+      if (!value(&out->quitOnShown)) {
+        return false;
+      }
+      if (const size_t hash = out->quitOnShown.find('#'); hash != std::string::npos) {
+        out->quitOnShownTimes = std::atoi(out->quitOnShown.c_str() + hash + 1);
+        out->quitOnShown.resize(hash);
+      }
+    } else if (arg == "--report-links") {
+      out->reportLinks = true;
+    } else if (arg == "--filter-text") {
+      if (!value(&text)) {
+        return false;
+      }
+      out->filterText = text;
     } else {
       rest.push_back(arg);
     }
@@ -198,23 +249,110 @@ class ToastWatch : public platform::Behaviour {
   float lastAge_ = -1;
 };
 
+// Prints each link of a shown link text once, with the centre of its first box in design
+// units, and each page the web view loads.
+class LinkWatch : public platform::Behaviour {
+ public:
+  LinkWatch(platform::Stage* stage, bool reportLinks) : stage_(stage), reportLinks_(reportLinks) {}
+  std::vector<platform::RecordingWebView*> views;
+
+  void Update(const platform::FrameTime&) override {
+    for (platform::RecordingWebView* view : views) {
+      for (size_t i = printedLoads_[view]; i < view->loads().size(); ++i) {
+        std::printf("webview: %s\n", view->loads()[i].c_str());
+      }
+      printedLoads_[view] = view->loads().size();
+    }
+    std::fflush(stdout);
+    if (reportLinks_) {
+      Visit(stage_->canvas());
+    }
+  }
+
+ private:
+  void Visit(platform::Node* node) {
+    if (!node->activeSelf()) {
+      return;
+    }
+    if (auto* text = node->GetComponent<sdk::ZylLinkText>()) {
+      text->UpdateBoxes();
+      for (const auto& link : text->links()) {
+        if (link.boxes.empty() || link.boxes[0].width <= 0 || !reported_.insert(link.name).second) {
+          continue;
+        }
+        const platform::Vec2 canvas = node->LocalToWorld().Apply(link.boxes[0].center());
+        const platform::Vec2 design = platform::Stage::CanvasToDesign(canvas);
+        std::printf("link: %s %d %d\n", link.name.c_str(), static_cast<int>(design.x),
+                    static_cast<int>(design.y));
+      }
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+      Visit(node->child(i));
+    }
+  }
+
+  platform::Stage* stage_;
+  bool reportLinks_;
+  std::set<std::string> reported_;
+  std::map<platform::RecordingWebView*, size_t> printedLoads_;
+};
+
 // The game's start-up delegate as far as the login: the three callbacks and BuildSDK.
 class StartUp : public sdk::ZylSettingDelegate {
  public:
+  explicit StartUp(const DriverOptions* options) : options_(options) {}
   int continued = 0;
+  bool restartDue = false;
+  bool filterDue = false;
+
   void OnAwoken() override {
-    sdk::ZylSDK::onExitGame = [] {};
+    sdk::ZylSDK::onExitGame = [this] {
+      std::printf("exit\n");
+      std::fflush(stdout);
+      restartDue = options_->restartOnExit;
+    };
     sdk::ZylSDK::onBuildSDK = [] {};
     sdk::ZylSDK::onPlayerID = [](uint32_t account, uint32_t player) {
       std::printf("player: %u %u\n", account, player);
       std::fflush(stdout);
     };
-    sdk::ZylSDK::BuildSDK(true, [this] {
-      ++continued;
-      std::printf("continued\n");
-      std::fflush(stdout);
-    });
+    sdk::ZylSDK::BuildSDK(true, [this] { Continue(); });
   }
+
+  // Work that must not run inside the SDK's own callbacks: the restart to the login and the
+  // sensitive-word check once the server's words are in.
+  void Step() {
+    if (restartDue) {
+      restartDue = false;
+      sdk::ZylSDK::BuildSDK(false, [this] { Continue(); });
+    }
+    if (filterDue && sdk::ZylSDKHttp::TasksInFlight() == 0) {
+      filterDue = false;
+      std::printf(
+          "filtered: %s\n",
+          sdk::AntiIndulgence::Api::ReplaceSensitiveWords(*options_->filterText, u'*').c_str());
+      std::fflush(stdout);
+    }
+  }
+
+ private:
+  void Continue() {
+    ++continued;
+    std::printf("continued\n");
+    std::fflush(stdout);
+    if (options_->accountAfterLogin) {
+      sdk::ZylSDK::ShowAccount([](bool shown) {
+        std::printf("account: %s\n", shown ? "shown" : "not shown");
+        std::fflush(stdout);
+      });
+    }
+    if (options_->filterText) {
+      sdk::AntiIndulgence::Api::LoadSensitiveWordsFromServer();
+      filterDue = true;
+    }
+  }
+
+  const DriverOptions* options_;
 };
 
 }  // namespace
@@ -268,14 +406,20 @@ int main(int argc, char** argv) {
     stage->ScheduleTreeDump(dump.frame, dump.path);
   }
 
-  game::ShowStartScene(stage->canvas());
   app.AddPersistent(std::make_shared<sdk::SdkFrameDriver>());
   app.AddPersistent(std::make_shared<Typist>(stage.get(), &driver));
   auto toasts = std::make_shared<ToastWatch>();
   app.AddPersistent(toasts);
+  auto links = std::make_shared<LinkWatch>(stage.get(), driver.reportLinks);
+  app.AddPersistent(links);
+  sdk::ZylWebView::SetFactory([links] {
+    auto view = std::make_unique<platform::RecordingWebView>();
+    links->views.push_back(view.get());
+    return view;
+  });
 
   // The settings component's wake-up, as the start scene holds it.
-  auto startUp = std::make_shared<StartUp>();
+  auto startUp = std::make_shared<StartUp>(&driver);
   sdk::ZylSetting setting;
   setting.zylSetting = startUp;
   setting.initDebugConsole = sdk::ZylDebug::InitZylDebug;
@@ -285,11 +429,21 @@ int main(int argc, char** argv) {
       driver.quitOnToast.empty() ? "" : sdk::ZylTranslate::Translate(driver.quitOnToast);
   const int64_t frames = options.frames > 0 ? options.frames : 600;
   int endIn = -1;
+  int timesShown = 0;
+  bool wasShown = false;
   for (int64_t frame = 0; frame < frames && !app.QuitRequested(); ++frame) {
     const auto started = std::chrono::steady_clock::now();
     app.RunFrame(options.frameMs / 1000);
-    if (endIn < 0 && ((driver.quitOnLogin && startUp->continued > 0) ||
-                      (!quitToast.empty() && toasts->seen == quitToast))) {
+    startUp->Step();
+    std::string why;
+    const bool shownNow = !driver.quitOnShown.empty() &&
+                          platform::FindShown(stage->canvas(), driver.quitOnShown, &why) != nullptr;
+    timesShown += shownNow && !wasShown ? 1 : 0;
+    wasShown = shownNow;
+    const bool shown =
+        shownNow && timesShown >= driver.quitOnShownTimes && !stage->inputScriptAwaiting();
+    if (endIn < 0 && ((driver.quitOnLogin && startUp->continued > 0 && !startUp->filterDue) ||
+                      (!quitToast.empty() && toasts->seen == quitToast) || shown)) {
       endIn = kFramesAfterTheEnd;
     }
     if (endIn >= 0 && endIn-- == 0) {

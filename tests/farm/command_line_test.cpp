@@ -6,13 +6,31 @@ namespace game {
 namespace {
 
 TEST(CommandLine, ReadsEverySetting) {
-  auto parsed =
-      ParseCommandLine({"--data",        "/tmp/d",       "--servers",    "http://127.0.0.1:20001/",
-                        "--ca",          "ca.pem",       "--channel",    "DebugLocal",
-                        "--headless",    "--frames",     "120",          "--frame-ms",
-                        "33.5",          "--screenshot", "10:a.png",     "--screenshot",
-                        "20:/x/b:c.png", "--input",      "in.txt",       "--dump-tree",
-                        "30:tree.json",  "--dump-tree",  "30:again.json"});
+  auto parsed = ParseCommandLine({"--data",
+                                  "/tmp/d",
+                                  "--servers",
+                                  "http://127.0.0.1:20001/",
+                                  "--ca",
+                                  "ca.pem",
+                                  "--channel",
+                                  "DebugLocal",
+                                  "--headless",
+                                  "--frames",
+                                  "120",
+                                  "--frame-ms",
+                                  "33.5",
+                                  "--screenshot",
+                                  "10:a.png",
+                                  "--screenshot",
+                                  "20:/x/b:c.png",
+                                  "--input",
+                                  "in.txt",
+                                  "--dump-tree",
+                                  "30:tree.json",
+                                  "--dump-tree",
+                                  "30:again.json",
+                                  "--until",
+                                  "GlobalUI/TitleUI"});
   ASSERT_TRUE(parsed.ok()) << parsed.message();
   const LaunchOptions& o = parsed.value();
   EXPECT_EQ(o.dataDir, "/tmp/d");
@@ -30,6 +48,7 @@ TEST(CommandLine, ReadsEverySetting) {
   EXPECT_EQ(o.treeDumps[0].frame, 30);
   EXPECT_EQ(o.treeDumps[0].path, "tree.json");
   EXPECT_EQ(o.treeDumps[1].path, "again.json");
+  EXPECT_EQ(o.untilPath, "GlobalUI/TitleUI");
 }
 
 TEST(CommandLine, RefusesBadValues) {
@@ -47,6 +66,7 @@ TEST(CommandLine, RefusesBadValues) {
       {"--dump-tree", "-1:tree.json"},
       {"--dump-tree", "4:"},
       {"--data"},
+      {"--until"},
       {"--unknown"},
   };
   for (const auto& args : bad) {

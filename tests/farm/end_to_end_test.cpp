@@ -1,6 +1,5 @@
 // The end-to-end helpers against the real programs: farm-servers and farm as separate processes,
-// an input script that awaits and taps nodes by path, and the tree dump read back. Until the
-// game's start-up exists, farm shows the start scene.
+// an input script that awaits and taps nodes by path, and the tree dump read back.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -54,26 +53,32 @@ TEST_F(EndToEndTest, TheServersAnswerOnTheirPortAndTrustFileUntilStopped) {
 
 TEST_F(EndToEndTest, AScriptAwaitsAndTapsByPathAndTheDumpShowsTheResult) {
   FarmRun run = Run();
-  run.frames = 12;
-  run.inputScript = "await @StartScene/start 30\n2 tap @start\n";
-  run.treeDumps = {{1, dir_.path() / "first.json"}, {12, dir_.path() / "last.json"}};
+  run.frames = 2000;
+  // The prompt shows once the review configuration is in; the tap opens the login, whose panel
+  // is the last node awaited.
+  run.inputScript =
+      "await @GameLoading/prompt/startText 1500\n2 tap @startBT\n"
+      "await @ZylSDKInit/content/guestBT 300\n";
+  run.extraArguments = {"--until", "ZylSDKInit/content/guestBT"};
+  run.treeDumps = {{1, dir_.path() / "first.json"}};
   const auto result = RunFarm(run, dir_.path());
   ASSERT_TRUE(result.ok()) << result.Describe();
+  EXPECT_NE(result.output.find("farm: ZylSDKInit/content/guestBT shown in frame "),
+            std::string::npos)
+      << result.Describe();
 
   auto first = Dump("first.json");
-  auto last = Dump("last.json");
-  ASSERT_TRUE(first && last);
+  ASSERT_TRUE(first);
   EXPECT_EQ(first->frame(), 1);
-  EXPECT_TRUE(last->IsVisible("StartScene/start")) << last->Outline();
-  EXPECT_TRUE(last->IsVisible("start/label"));
-  EXPECT_FALSE(last->TextAt("start/label").empty()) << last->Outline();
-  // The tap turned the sky to evening.
-  EXPECT_NE((*first->Find("StartScene"))["color"], (*last->Find("StartScene"))["color"]);
-  // Five fruits share one path: found together, never as the one node.
-  EXPECT_EQ(last->FindAll("tree/fruit").size(), 5u);
+  EXPECT_TRUE(first->IsVisible("GameLoading/startBT")) << first->Outline();
+  EXPECT_FALSE(first->IsVisible("ZylSDKInit")) << first->Outline();
+  EXPECT_EQ(first->Find("image2"), first->Find("GameLoading/image2"));
+  // The spinner's ten blades end in one name: found together, never as the one node.
+  const size_t blades = first->FindAll("image").size();
+  EXPECT_GE(blades, 10u);
   std::string why;
-  EXPECT_EQ(last->Find("fruit", &why), nullptr);
-  EXPECT_EQ(why, "5 nodes at fruit");
+  EXPECT_EQ(first->Find("image", &why), nullptr);
+  EXPECT_EQ(why, std::to_string(blades) + " nodes at image");
 }
 
 TEST_F(EndToEndTest, AFailedAwaitEndsTheRunEarlyWithItsLine) {

@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,58 +48,64 @@ class Picture {
   SDL_Surface* surface_;
 };
 
-void ExpectNear(Rgb got, Rgb want, const char* where) {
-  EXPECT_NEAR(got.r, want.r, 6) << where;
-  EXPECT_NEAR(got.g, want.g, 6) << where;
-  EXPECT_NEAR(got.b, want.b, 6) << where;
+// The title screen's picture: sky above, the meadow below, the title board at the top.
+void ExpectTitleScreen(const Picture& picture) {
+  const Rgb sky = picture.At(20, 450);
+  EXPECT_GT(sky.b, sky.r + 60) << "sky";
+  const Rgb meadow = picture.At(20, 1320);
+  EXPECT_GT(meadow.g, meadow.r + 40) << "meadow";
+  EXPECT_GT(meadow.g, meadow.b + 40) << "meadow";
+  const Rgb board = picture.At(110, 230);
+  EXPECT_GT(board.r, board.b + 40) << "title board";
 }
 
-const Rgb kSky{135, 206, 235};
-const Rgb kEvening{255, 138, 101};
-const Rgb kGround{124, 179, 66};
+// The tree dump of a run's frame.
+nlohmann::json Dump(const std::string& file) {
+  std::ifstream in(file);
+  return nlohmann::json::parse(in, nullptr, false);
+}
 
-TEST(FarmSmoke, HeadlessRunWritesTheStartSceneAsPng) {
+// Whether a node of that name is visible anywhere in the dump.
+bool Visible(const nlohmann::json& node, const std::string& name) {
+  if (node.value("name", "") == name && node.value("visible", false)) {
+    return true;
+  }
+  for (const auto& child : node.value("children", nlohmann::json::array())) {
+    if (Visible(child, name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(FarmSmoke, HeadlessRunWritesTheTitleScreenAsPng) {
   testing_support::TempDir dir;
-  const std::string shot = (dir.path() / "start.png").string();
-  ASSERT_EQ(RunFarm({"--frames", "3", "--frame-ms", "16", "--screenshot", "2:" + shot}), 0);
+  const std::string shot = (dir.path() / "title.png").string();
+  ASSERT_EQ(RunFarm({"--data", dir.path().string(), "--frames", "3", "--frame-ms", "16",
+                     "--screenshot", "2:" + shot}),
+            0);
   Picture picture(shot);
   ASSERT_TRUE(picture.ok());
   EXPECT_EQ(picture.width(), 750);
   EXPECT_EQ(picture.height(), 1334);
-  ExpectNear(picture.At(20, 20), kSky, "sky");
-  ExpectNear(picture.At(20, 1320), kGround, "ground");
-  // The tree's trunk and its green crown stand in the middle above the ground.
-  const Rgb crown = picture.At(300, 820);
-  EXPECT_GT(crown.g, crown.r + 40) << "crown";
-  EXPECT_GT(crown.g, crown.b + 40) << "crown";
+  ExpectTitleScreen(picture);
 }
 
-TEST(FarmSmoke, ScriptedTapOnTheButtonChangesTheSky) {
+// Without servers the review configuration is asked for again and again, and the SDK's overlay
+// over the title screen takes the taps: the start button (the whole screen, by position or by
+// path) opens no login.
+TEST(FarmSmoke, WhileTheReviewConfigurationIsAwaitedTheTitleScreenTakesNoTap) {
   testing_support::TempDir dir;
-  const std::string before = (dir.path() / "before.png").string();
-  const std::string after = (dir.path() / "after.png").string();
+  const std::string after = (dir.path() / "after.json").string();
   const std::string script = (dir.path() / "input.txt").string();
-  std::ofstream(script) << "# the start button\n4 tap 375 1187\n";
-  ASSERT_EQ(RunFarm({"--frames", "6", "--input", script, "--screenshot", "3:" + before,
-                     "--screenshot", "5:" + after}),
+  std::ofstream(script) << "# anywhere on the title screen\n4 tap 375 700\n"
+                           "await @GameLoading/startBT\n1 tap @startBT\n";
+  ASSERT_EQ(RunFarm({"--data", dir.path().string(), "--frames", "8", "--input", script,
+                     "--dump-tree", "7:" + after}),
             0);
-  Picture first(before), second(after);
-  ASSERT_TRUE(first.ok());
-  ASSERT_TRUE(second.ok());
-  ExpectNear(first.At(20, 20), kSky, "before the tap");
-  ExpectNear(second.At(20, 20), kEvening, "after the tap");
-  ExpectNear(second.At(20, 1320), kGround, "ground after the tap");
-}
-
-TEST(FarmSmoke, ScriptedTapOnTheButtonByItsPath) {
-  testing_support::TempDir dir;
-  const std::string after = (dir.path() / "after.png").string();
-  const std::string script = (dir.path() / "input.txt").string();
-  std::ofstream(script) << "await @StartScene/start\n1 tap @start\n";
-  ASSERT_EQ(RunFarm({"--frames", "4", "--input", script, "--screenshot", "3:" + after}), 0);
-  Picture picture(after);
-  ASSERT_TRUE(picture.ok());
-  ExpectNear(picture.At(20, 20), kEvening, "after the tap");
+  const auto dump = Dump(after);
+  EXPECT_TRUE(Visible(dump["canvas"], "loadingObj"));
+  EXPECT_FALSE(Visible(dump["canvas"], "ZylSDKInit"));
 }
 
 TEST(FarmSmoke, AScriptThatCannotBePlayedFailsTheRun) {
@@ -108,49 +115,48 @@ TEST(FarmSmoke, AScriptThatCannotBePlayedFailsTheRun) {
     const char* script;
     const char* message;
   };
+  // Without servers the review configuration is asked for again and again under the SDK's
+  // spinner, whose ten blades share one name.
   const Case cases[] = {
-      {"1 tap @fruit\n", "farm: input script line 1: \"@fruit\" names 5 active, visible nodes: "},
+      {"3 tap @image\n", "farm: input script line 1: \"@image\" names 10 active, visible nodes: "},
       {"await @nowhere 2\n",
        "farm: input script line 1: \"@nowhere\" was not active and visible within 2 frames\n"},
       {"\nawait @nowhere\n", "farm: input script line 2: the run ended while awaiting"},
   };
   for (const Case& c : cases) {
     std::ofstream(script) << c.script;
-    const auto result = testing_support::RunFarmWith({"--frames", "5", "--input", script});
+    const auto result = testing_support::RunFarmWith(
+        {"--data", dir.path().string(), "--frames", "5", "--input", script});
     EXPECT_EQ(result.exitCode, 1) << result.Describe();
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.Describe();
   }
 }
 
-TEST(FarmSmoke, TheTreeDumpShowsTheStartScene) {
+TEST(FarmSmoke, TheTreeDumpShowsTheTitleScreen) {
   testing_support::TempDir dir;
   const std::string tree = (dir.path() / "tree.json").string();
-  ASSERT_EQ(RunFarm({"--frames", "3", "--dump-tree", "2:" + tree}), 0);
-  std::ifstream in(tree);
-  const auto dump = nlohmann::json::parse(in);
+  ASSERT_EQ(RunFarm({"--data", dir.path().string(), "--frames", "3", "--dump-tree", "2:" + tree}),
+            0);
+  const auto dump = Dump(tree);
+  ASSERT_TRUE(dump.is_object());
   EXPECT_EQ(dump["frame"], 2);
-  const auto& scene = dump["canvas"]["children"][0];
-  EXPECT_EQ(scene["path"], "StartScene");
-  EXPECT_EQ(scene["rect"], (nlohmann::json{{"x", 0}, {"y", 0}, {"width", 750}, {"height", 1334}}));
-  const auto& start = scene["children"].back();
-  EXPECT_EQ(start["path"], "StartScene/start");
-  EXPECT_EQ(start["sprite"], "Prefabs/Sprite/UI/button");
-  EXPECT_TRUE(start["visible"]);
-  EXPECT_FALSE(start["children"][0]["text"].get<std::string>().empty());
-}
-
-TEST(FarmSmoke, FruitsAreDrawnOverTheTree) {
-  testing_support::TempDir dir;
-  const std::string shot = (dir.path() / "fruit.png").string();
-  ASSERT_EQ(RunFarm({"--frames", "1", "--screenshot", "1:" + shot}), 0);
-  Picture picture(shot);
-  ASSERT_TRUE(picture.ok());
-  // The tree's centre is at canvas (0, -150): design (375, 817). Its first fruit hangs
-  // at (-60, 40) from there, scaled 0.6.
-  const Rgb apple = picture.At(375 - 60, 817 - 40);
-  EXPECT_GT(apple.r, 180) << "apple";
-  EXPECT_GT(apple.r, apple.g + 100) << "apple";
-  EXPECT_GT(apple.r, apple.b + 100) << "apple";
+  const auto& title = dump["canvas"]["children"][0];
+  EXPECT_EQ(title["path"], "GameLoading");
+  EXPECT_EQ(title["rect"], (nlohmann::json{{"x", 0}, {"y", 0}, {"width", 750}, {"height", 1334}}));
+  std::map<std::string, nlohmann::json> parts;
+  for (const auto& child : title["children"]) {
+    parts[child["name"]] = child;
+  }
+  EXPECT_TRUE(parts["startBT"]["visible"]);
+  EXPECT_EQ(parts["image2"]["sprite"], "Prefabs/Sprite/Title/bgPortrait");
+  EXPECT_FALSE(parts["image1"]["visible"]);
+  EXPECT_FALSE(parts["fixBT"]["visible"]);
+  EXPECT_EQ(parts["vText"]["text"].get<std::string>().substr(0, 1), "v");
+  const auto& titles = parts["titleParent"]["children"];
+  ASSERT_EQ(titles.size(), 8u);
+  EXPECT_EQ(titles[0]["sprite"], "Prefabs/Sprite/Title/titleEn");
+  EXPECT_TRUE(titles[0]["visible"]) << "the English title on an English system";
+  EXPECT_FALSE(titles[1]["visible"]);
 }
 
 TEST(FarmSmoke, BadArgumentsAndUnwritableOutputsFail) {
@@ -174,6 +180,11 @@ TEST(FarmSmoke, BadArgumentsAndUnwritableOutputsFail) {
       {{"--frames", "2", "--dump-tree", "1:/nonexistent/dir/tree.json"},
        1,
        "cannot write the UI tree to /nonexistent/dir/tree.json"},
+      {{"--frames", "2", "--until", "nowhere"}, 1, "farm: nowhere was not shown within the run\n"},
+      {{"--frames", "1", "--sdk-settings", "/nonexistent/sdk.json"},
+       2,
+       "farm: cannot read /nonexistent/sdk.json\nusage: farm"},
+      {{"--frames", "1", "--server", "Dev"}, 2, "farm: --server takes ENV=URL\n"},
   };
   for (const Case& c : cases) {
     const auto result = testing_support::RunFarmWith(c.args);

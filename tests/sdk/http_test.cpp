@@ -182,7 +182,7 @@ TEST_F(ZylSDKHttpTest, OutcomesAndPayloads) {
   EXPECT_EQ(missing.code, HttpCode::Error);  // an HTTP status of 400 or above; body unread
   EXPECT_TRUE(missing.payload.is_string());
   EXPECT_EQ(deleted.code, HttpCode::OK);
-  EXPECT_TRUE(deleted.payload.is_null());
+  EXPECT_EQ(ZylSDKHttp::ReplyCode(deleted.payload), 0) << "a DELETE's reply is read";
   EXPECT_EQ(posted.payload.dump(), R"({"b":1,"a":"x"})");
   for (const auto* o : {&json, &text, &missing, &deleted, &posted}) {
     EXPECT_EQ(o->calls, 1);

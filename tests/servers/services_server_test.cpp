@@ -124,7 +124,12 @@ TEST_F(ServicesServerTest, HostileInputIsRefused) {
   std::filesystem::create_directories(dir_.path() / "config" / "com.farm" / "Android");
   std::ofstream(dir_.path() / "config" / "com.farm" / "Android" / "review.json") << "{}";
   std::ofstream(dir_.path() / "secret.json") << "secret";
-  EXPECT_EQ(client_->Get("/com.farm/Android/review.json")->status, 200);
+  EXPECT_EQ(client_->Get("/com.farm/Android/review.json")->body, "{}");
+  // A channel without a file has no version under review.
+  auto unlisted = client_->Get("/com.farm/IOS/review.json");
+  ASSERT_TRUE(unlisted);
+  EXPECT_EQ(unlisted->status, 200);
+  EXPECT_EQ(Json::parse(unlisted->body)["version"], "");
   for (const char* path :
        {"/../secret.json", "/../config/com.farm/review.json", "/com.farm/../review.json",
         "/%2E%2E/Android/review.json", "/com.farm/Android%2F..%2F../review.json"}) {

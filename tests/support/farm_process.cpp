@@ -6,6 +6,18 @@
 #include "tests/support/free_port.h"
 
 namespace testing_support {
+namespace {
+
+constexpr const char* kBundleId = "com.sorrelgrove.farm";
+
+void WriteReviewConfig(const std::filesystem::path& dataDir, const std::string& channel,
+                       const std::string& json) {
+  const auto folder = dataDir / "config" / kBundleId / channel;
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "review.json") << json;
+}
+
+}  // namespace
 
 std::string FarmProgram() {
   return FARM_PROGRAM;
@@ -44,6 +56,10 @@ std::unique_ptr<FarmServers> FarmServers::Start(const std::filesystem::path& dat
 }
 
 FarmServers::~FarmServers() = default;
+
+void FarmServers::PublishReviewConfig(const std::string& channel, const std::string& json) const {
+  WriteReviewConfig(dataDir_, channel, json);
+}
 
 std::string FarmServers::url() const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/";

@@ -14,7 +14,9 @@ namespace testing_support {
 
 // The stand-in servers as a separate process: `farm-servers --data DIR --port N` on a free
 // loopback port, started and ready (its "ready" line seen) or nullptr with the reason and its
-// output in *error. Stopped with SIGTERM when the object goes.
+// output in *error. Stopped with SIGTERM when the object goes. Its configuration host serves a
+// review configuration that puts no version under review for the default channel, as the
+// maker's host does for every published channel; a test may publish another.
 class FarmServers {
  public:
   static std::unique_ptr<FarmServers> Start(const std::filesystem::path& dataDir,
@@ -27,6 +29,9 @@ class FarmServers {
   // The certificate a client trusts for the game server on port N + 1.
   std::filesystem::path caFile() const { return dataDir_ / "ca.pem"; }
   std::string output() const { return process_->output(); }
+  // Writes the review configuration the configuration host serves for the game's bundle and
+  // that channel (a ZylEnum::ChannelType name), e.g. {"version": "0.1.0"}.
+  void PublishReviewConfig(const std::string& channel, const std::string& json) const;
   // Stops it now (SIGTERM) and returns its exit status.
   int Stop() { return process_->Stop(); }
 

@@ -360,5 +360,21 @@ TEST_F(NoticesTest, TheHandRepeatsAOneAndAThirdSecondCycle) {
   EXPECT_NEAR(hand->node()->anchoredPosition().x, 100, 1);
 }
 
+// A restart clears the notices. When the stage that held them has gone (a window made anew, or
+// one test's stage before the next), clearing touches none of the old views.
+TEST(NoticesWithoutTheirStage, ClearingAfterTheStageWentTouchesNothing) {
+  platform::Application app;
+  {
+    ui_test::StageHolder first(app);
+    GlobalTips::addTip("first", "OK", nullptr, true);
+    GlobalTips::addTipLite("toast");
+    app.RunFrame(1.0 / 60);
+  }
+  ui_test::StageHolder second(app);
+  GlobalTips::Clear();
+  EXPECT_TRUE(GlobalTips::tipsList().empty());
+  EXPECT_FALSE(GlobalTips::tipLiteAnimate());
+}
+
 }  // namespace
 }  // namespace ui

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/art_generator/beach_art.h"
 #include "tools/art_generator/frame_art.h"
 #include "tools/art_generator/home_art.h"
 #include "tools/art_generator/panels_b_art.h"
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sdk_art.h"
+#include "tools/art_generator/sdk_rest_art.h"
 #include "tools/art_generator/sounds.h"
+#include "tools/art_generator/title_art.h"
 
 namespace {
 
@@ -448,7 +451,10 @@ int main(int argc, char** argv) {
   MakeSounds();
   failures += art::MakeFrameArt(root);
   failures += art::MakeSdkArt(root);
+  failures += art::MakeSdkRestArt(root);
   failures += art::MakeHomeArt(root);
+  failures += art::MakeTitleArt(root);
+  failures += art::MakeBeachArt(root);
   failures += art::MakePanelsBArt(root);
   IMG_Quit();
   SDL_Quit();

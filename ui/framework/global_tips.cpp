@@ -205,6 +205,10 @@ void GlobalTips::addTipLite(const std::string& tipStr) {
 
 void GlobalTips::Clear() {
   State& s = Raw();
+  if (!ViewAlive(s.root)) {
+    s = State{};  // the views went with their stage: nothing is left to close
+    return;
+  }
   for (TipUI* tip : s.tipsList) {
     tip->node()->Destroy();
   }
