@@ -8,7 +8,11 @@
 #include "game/state/global_data.h"
 #include "platform/screen/node_path.h"
 #include "platform/screen/text.h"
+#include "sdk/loading_hook.h"
+#include "sdk/sdk_frame_driver.h"
+#include "sdk/sdk_settings.h"
 #include "sdk/zyl_config.h"
+#include "sdk/zyl_server.h"
 #include "ui/framework/global_loading.h"
 #include "ui/framework/global_tips.h"
 #include "ui/framework/global_ui.h"
@@ -17,6 +21,8 @@ namespace panel_test {
 
 void PanelFixture::SetUp() {
   PlayFixture::SetUp();
+  host_ = std::make_unique<sdk_test::FakeHost>();
+  app_->AddPersistent(std::make_shared<sdk::SdkFrameDriver>());
   UseLanguage(sdk::ZylEnum::LanguageType::En);
 }
 
@@ -24,10 +30,28 @@ void PanelFixture::TearDown() {
   game::GlobalData::emailList().clear();
   game::GlobalData::isAnyEmailUnread() = false;
   holder_.reset();
+  sdk::IdentityHook::Set(nullptr);
+  host_.reset();
   PlayFixture::TearDown();
 }
 
+void PanelFixture::UseChannel(const std::string& channel) {
+  host_->bridge->channel = channel;
+  host_->Reconfigure();
+  sdk::ZylServer::InitServerType(sdk::ZylEnum::ServerType::Dev);
+  sdk::ZylConfig::SetLanguage(language_, false);
+}
+
+void PanelFixture::StartWithServers(const protocol::Player& player) {
+  StartFromServer(player);
+  sdk::SdkSettings::Current().servers["Dev"] = servers_.BaseUrl();
+  sdk::SdkSettings::Current().webHost = servers_.BaseUrl();
+  sdk::ZylServer::InitServerType(sdk::ZylEnum::ServerType::Dev);
+  sdk::IdentityHook::Set([this] { return sdk::SdkIdentity{token_, uid_, true}; });
+}
+
 void PanelFixture::UseLanguage(sdk::ZylEnum::LanguageType language) {
+  language_ = language;
   holder_.reset();
   holder_ = std::make_unique<ui_test::StageHolder>(*app_, language);
   for (const std::string& path : game::GlobalResources::PreloadPaths()) {
@@ -54,6 +78,14 @@ bool PanelFixture::RunUntilIdle() {
 
 std::string PanelFixture::Toast() {
   return ui::GlobalTips::tipLiteAnimate() ? ui::GlobalTips::tips()->tipLiteText->text() : "";
+}
+
+int PanelFixture::LoggedCount(const std::string& fragment) {
+  int count = 0;
+  for (const auto& m : log_.Messages()) {
+    count += m.text.find(fragment) != std::string::npos ? 1 : 0;
+  }
+  return count;
 }
 
 protocol::Email PanelFixture::Mail(int64_t id, int64_t sentSeconds, const std::string& content) {

@@ -83,13 +83,6 @@ class MailPanelsTest : public panel_test::PanelFixture {
     }
     return claims;
   }
-  int Logged(const std::string& fragment) {
-    int count = 0;
-    for (const auto& m : log_.Messages()) {
-      count += m.text.find(fragment) != std::string::npos ? 1 : 0;
-    }
-    return count;
-  }
   // What the reward popup shows: (icon path, amount) of each visible item.
   std::vector<std::string> Popup() {
     std::vector<std::string> shown;
@@ -230,6 +223,11 @@ TEST_F(MailPanelsTest, TheDetailShowsEveryAttachmentAndClaimsThem) {
   }
   EXPECT_EQ(visible, 1);
   EXPECT_EQ(detail->itemList.size(), 3u);
+  // An attachment of a kind without a picture leaves no picture of the mail before.
+  detail->BuildEmailInfoUI(EmailInfo(Mail(12, kSent, R"({"objects":[{"type":9,"num":4}]})")),
+                           nullptr);
+  EXPECT_EQ(detail->itemList[0]->iconImage->sprite(), nullptr);
+  EXPECT_EQ(detail->itemList[0]->countText->text(), "");
 }
 
 // A title without English or simplified Chinese falls back to the panel's title; the body with
@@ -330,7 +328,7 @@ TEST_F(MailPanelsTest, ARefusedClaimEndsReceiveAllWithWhatCameBefore) {
   EXPECT_EQ(Popup(), (std::vector<std::string>{"70"}));
   EXPECT_EQ(ListIds(), (std::vector<int64_t>{41, 42}));
   EXPECT_FALSE(box->requestInFlight());
-  EXPECT_EQ(Logged("领取邮件物品失败"), 1);
+  EXPECT_EQ(LoggedCount("领取邮件物品失败"), 1);
 }
 
 // A refused claim from a row changes nothing on the panel: no popup, the row stays.
@@ -373,7 +371,7 @@ TEST_F(MailPanelsTest, APressWhileARequestWaitsSendsNothingMore) {
     SCOPED_TRACE(c.name);
     GlobalData::emailList().clear();
     const size_t claimsBefore = Claims().size();
-    const int refusedBefore = Logged("领取邮件物品失败");
+    const int refusedBefore = LoggedCount("领取邮件物品失败");
     Push(Mail(++id, kSent + 2, ContentWith(kGoldSubtype, 10, "First")));
     Push(Mail(++id, kSent + 1, ContentWith(kGoldSubtype, 20, "Second")));
     EmailsUI* box = OpenMailbox();
@@ -382,8 +380,8 @@ TEST_F(MailPanelsTest, APressWhileARequestWaitsSendsNothingMore) {
     c.again(box, *this);
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(Claims().size() - claimsBefore, c.claims);
-    EXPECT_EQ(Logged("领取邮件物品失败"), refusedBefore);
-    EXPECT_EQ(Logged("loading重复的ID"), 0);
+    EXPECT_EQ(LoggedCount("领取邮件物品失败"), refusedBefore);
+    EXPECT_EQ(LoggedCount("loading重复的ID"), 0);
     EXPECT_EQ(GlobalData::emailList().size(), 2 - c.claims);
     EXPECT_FALSE(box->requestInFlight());
   }

@@ -67,14 +67,12 @@ void MakeRows() {
   RowCard("newsRow", Hex(0xF1F8FF), Hex(0xFF8A65));
 }
 
-// The body of a mail or a news item: lined letter paper, corners of 24.
+// The body of a mail or a news item: a sheet of letter paper with a soft edge, corners of 24.
 void MakePaper() {
   Canvas c(120, 120);
   c.RoundRect(0, 0, 120, 120, 24, Hex(0xE6CFA7));
   c.RoundRect(4, 4, 112, 112, 20, Hex(0xFFFDF6));
-  for (int k = 0; k < 3; ++k) {
-    c.RoundRect(26, 40 + 20 * static_cast<float>(k), 68, 2, 1, Hex(0xE8DCC8));
-  }
+  c.RoundRect(8, 8, 104, 10, 5, {1, 1, 1, 0.7f});
   Save(c, "paper");
 }
 

@@ -28,15 +28,7 @@ void EmailCell::BuildEmailCell(const game::EmailInfo& mail, Action call) {
     getBT->node()->SetActive(attached);
   }
   if (iconUI != nullptr) {
-    // The item view's mail form changes only the parts it shows: a row that showed another
-    // mail before takes the item frame and an empty background first.
-    if (iconUI->frameImage != nullptr) {
-      iconUI->frameImage->SetSprite(SpriteAt(look::kItemFrame));
-    }
-    if (iconUI->bgImage != nullptr) {
-      iconUI->bgImage->SetSprite(nullptr);
-      iconUI->bgImage->SetColor({1, 1, 1, 0});
-    }
+    mail_look::ClearItemView(iconUI);
     iconUI->BuildItemUI(data);
   }
   if (titleText != nullptr) {

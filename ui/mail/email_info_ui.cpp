@@ -31,7 +31,9 @@ using platform::Vec2;
 
 constexpr Vec2 kPanelSize{680, 940};
 constexpr Vec2 kViewport{580, 380};
-constexpr float kBodyInset = 20;  // the body's margin inside the paper
+constexpr float kSheetTop = 360;             // the paper's upper edge
+constexpr float kPlainViewportHeight = 650;  // a plain mail's body takes the attachment area too
+constexpr float kPaperMargin = 40;
 constexpr float kItemStep = 136;  // between attachment icons
 constexpr size_t kItemsPerRow = 4;
 
@@ -64,11 +66,6 @@ void EmailInfoUI::BuildEmailInfoUI(const game::EmailInfo& e, std::function<void(
   if (!plain) {
     ShowAttachments();
   }
-  if (contentText != nullptr) {
-    Node* body = contentText->node();
-    body->SetAnchoredPosition({body->anchoredPosition().x, 0});
-    contentText->SetText(data.Content());
-  }
   if (titleText != nullptr) {
     const std::string title = data.Title();
     titleText->SetText(title.empty() ? sdk::ZylString::Translate("UIEmail") : title);
@@ -76,15 +73,16 @@ void EmailInfoUI::BuildEmailInfoUI(const game::EmailInfo& e, std::function<void(
   if (timeText != nullptr) {
     timeText->SetText(TimeText(data.time));
   }
-  if (contentText != nullptr && contentTransform != nullptr) {
-    Node* body = contentText->node();
-    const float height = contentText->preferredHeight();
-    body->SetSizeDelta({body->sizeDelta().x, height});
-    if (scrollView != nullptr) {
-      scrollView->vertical = height > contentTransform->size().y;
-      scrollView->StopMovement();
+  if (contentTransform != nullptr) {
+    const float height = plain ? kPlainViewportHeight : kViewport.y;
+    contentTransform->SetSize({kViewport.x, height});
+    if (Node* paper = contentTransform->parent()) {
+      paper->SetSize({kViewport.x + kPaperMargin, height + kPaperMargin});
+      paper->SetAnchoredPosition({0, kSheetTop - (height + kPaperMargin) / 2});
     }
   }
+  // The body returns to its top, then takes the text's height.
+  mail_look::ShowOnSheet({contentTransform, scrollView, contentText}, data.Content());
 }
 
 void EmailInfoUI::ShowAttachments() {
@@ -101,6 +99,7 @@ void EmailInfoUI::ShowAttachments() {
     }
     ItemUI* item = itemList[k];
     item->node()->SetActive(true);
+    mail_look::ClearItemView(item);
     item->BuildItemUI(objects[k]);
   }
   for (size_t k = objects.size(); k < itemList.size(); ++k) {
@@ -138,27 +137,11 @@ Node* BuildEmailInfoUITemplate(Node* parent) {
   auto* panel = AttachPanel<EmailInfoUI>(frame);
   Node* body = frame.content;
   panel->timeText = AddText(body, "timeText", look::kSmallSize, {560, 40}, {0, 390}, look::kInk);
-  platform::Image* paper =
-      mail_look::AddCard(body, "paper", mail_look::kPaper, kViewport + Vec2{40, 40}, {0, 150});
-  Node* viewport = AddNode(paper->node(), "contentTransform", kViewport);
-  viewport->AddComponent<platform::Mask>();
-  auto* catcher = viewport->AddComponent<platform::Image>();  // drags anywhere on the sheet
-  catcher->SetColor({0, 0, 0, 0});
-  panel->contentTransform = viewport;
-  Node* text = viewport->AddChild("contentText");
-  text->SetAnchors({0, 1}, {1, 1});
-  text->SetPivot({0.5f, 1});
-  text->SetSizeDelta({-2 * kBodyInset, 0});
-  text->SetAnchoredPosition({0, 0});
-  panel->contentText = text->AddComponent<platform::Text>();
-  panel->contentText->SetFontSize(look::kBodySize);
-  panel->contentText->SetColor(look::kInk);
-  panel->contentText->SetAlignment(platform::Text::Align::UpperLeft);
-  panel->contentText->SetRaycastTarget(false);
-  panel->scrollView = viewport->AddComponent<platform::ScrollView>();
-  panel->scrollView->content = text;
-  panel->scrollView->viewport = viewport;
-  panel->scrollView->horizontal = false;
+  const mail_look::ScrollSheet sheet =
+      mail_look::AddScrollSheet(body, kViewport, {0, kSheetTop - (kViewport.y + kPaperMargin) / 2});
+  panel->contentTransform = sheet.viewport;
+  panel->scrollView = sheet.scrollView;
+  panel->contentText = sheet.text;
   panel->itemTemplate = kItemUITemplate;
   panel->itemParent = AddNode(body, "itemParent", {580, kItemStep * 2}, {0, -198});
   panel->getBT = AddTextBT(body, "getBT", look::kButtonGreen, 260, 90);
