@@ -12,8 +12,8 @@
 namespace e2e {
 
 // The node a run awaits as "the home screen is open": the home screen's root in the panel
-// registry (its resource bar until the home screen panel exists).
-inline constexpr const char* kHomeScreen = "GlobalUI/TitleUI";
+// registry.
+inline constexpr const char* kHomeScreen = "GlobalUI/MainUI";
 
 // Input-script lines of the start-up, meant to be joined (each block counts its frames from its
 // own first await):

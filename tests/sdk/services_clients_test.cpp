@@ -189,6 +189,8 @@ TEST_F(ServicesClientsTest, AutoBindBindsTheClipboardsPromoterAndTheCountsFollow
   const std::string code = ShareCode("sorrelgrove:///share?st=Dev&id=" + std::to_string(promoter));
   platform::Clipboard::SetText(code);
   sdk::Promotion::AutoBindShareCode();
+  // The bind goes out on its own; the bind query is only asked once it has landed.
+  ASSERT_TRUE(world.RunUntil([&] { return app.Store().Promoter(invitee) != 0; }));
   std::optional<sdk::Promotion::GetShareBindResp> bind;
   Wait([&](auto done) {
     sdk::Promotion::GetMyShareBind([&, done](const auto& r) {

@@ -13,6 +13,8 @@
 #include "sdk/zyl_config.h"
 #include "sdk/zyl_screen.h"
 #include "sdk/zyl_sdk.h"
+#include "ui/framework/global_ui.h"
+#include "ui/home/main_ui.h"
 #include "ui/loading/game_loading.h"
 #include "ui/widgets/view_builder.h"
 
@@ -156,6 +158,9 @@ void GameLoadingUI::BuildSDK() {
 }
 
 void GameLoadingUI::StartGame() {
+  if (MainUI* main = GlobalUI::mainUI()) {
+    main->BuildMainUI();
+  }
   game::GlobalAudio::PlayBGM("BGMTree", 1, 0, true);
   GameLoading::HideGameLoadingUI();
   // The steps the home screen offers; each is refused when finished or not yet due.
