@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backend/data/email_state.h"
+#include "game/startup/game_manager.h"
 #include "game/state/email_info.h"
 #include "game/state/global_data.h"
 #include "platform/screen/image.h"
@@ -415,6 +416,26 @@ TEST_F(MailPanelsTest, APushedMailShowsWhileTheMailboxIsOpen) {
   Push(Mail(71, kSent + 1, ContentWith(0, 0, "Newer")));
   box->EmailsChangedHandle();
   EXPECT_EQ(box->tableView->countAll, 1);
+}
+
+// The server's mail notice, through the start-up's handler, reaches the open mailbox; a mail
+// deleted on this device stays away.
+TEST_F(MailPanelsTest, TheMailNoticeReachesAnOpenMailbox) {
+  EmailsUI* box = OpenMailbox();
+  const auto notify = [](const protocol::Email& email) {
+    protocol::Notify notice;
+    notice.set_type(0);
+    notice.set_data(email.SerializeAsString());
+    game::GameManager::HandleEmailNotify(notice);
+  };
+  backend::EmailState::MarkEmailDeleted(73);
+  notify(Mail(73, kSent, ContentWith(0, 0, "Deleted")));
+  EXPECT_EQ(box->tableView->countAll, 0);
+  notify(Mail(72, kSent, ContentWith(kGoldSubtype, 3, "Pushed")));
+  ASSERT_EQ(box->tableView->countAll, 1);
+  EXPECT_FALSE(box->noText->node()->activeSelf());
+  EXPECT_TRUE(box->getAllBtn->node()->activeSelf());
+  EXPECT_EQ(Row(box, 0)->titleText->text(), "Pushed");
 }
 
 // The rows and the detail in traditional Chinese read the simplified-Chinese title.
