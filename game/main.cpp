@@ -168,6 +168,12 @@ int main(int argc, char** argv) {
   int code = 0;
   if (options.frames > 0) {
     app.RunFrames(static_cast<int>(options.frames), options.frameMs / 1000);
+    if (!app.QuitRequested()) {
+      // A run that ends by its count quits as a closed window does: the quit reaches the
+      // behaviours in one more frame, and the back end stops its threads before the exit.
+      app.Quit(0);
+      app.RunFrame(options.frameMs / 1000);
+    }
   } else {
     code = app.Run();
   }

@@ -64,7 +64,11 @@ ResourceResult<std::shared_ptr<const Asset>> ResourceCache::Load(std::string_vie
   const std::string ext = file.value().extension().string();
   if (ext == ".png") {
     asset->kind_ = Asset::Kind::Sprite;
-    asset->sprite_ = Sprite::FromSurface(IMG_Load(file.value().c_str()));
+    auto bytes = Resources::ReadFile(file.value());
+    if (!bytes) {
+      return Result::Fail(bytes.error().code, bytes.error().message);
+    }
+    asset->sprite_ = Sprite::FromEncoded(std::move(bytes.value()));
     if (!asset->sprite_) {
       return Result::Fail(ResourceError::kBadFormat,
                           "cannot decode " + file.value().string() + ": " + IMG_GetError());

@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-constexpr std::uintmax_t kMaxTextBytes = 16u << 20;
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
 std::mutex rootMutex;
 std::optional<std::filesystem::path> rootOverride;  // guarded by rootMutex
@@ -72,24 +72,28 @@ ResourceResult<std::string> Resources::ReadText(std::string_view path) {
   if (!file) {
     return ResourceResult<std::string>::Fail(file.error().code, file.error().message);
   }
+  return ReadFile(file.value());
+}
+
+ResourceResult<std::string> Resources::ReadFile(const std::filesystem::path& file) {
   std::error_code ec;
-  const auto size = std::filesystem::file_size(file.value(), ec);
+  const auto size = std::filesystem::file_size(file, ec);
   if (ec) {
     return ResourceResult<std::string>::Fail(ResourceError::kUnreadable,
-                                             "cannot size " + file.value().string());
+                                             "cannot size " + file.string());
   }
-  if (size > kMaxTextBytes) {
+  if (size > kMaxFileBytes) {
     return ResourceResult<std::string>::Fail(ResourceError::kTooLarge,
-                                             "text resource too large: " + std::string(path));
+                                             "resource too large: " + file.string());
   }
-  std::ifstream in(file.value(), std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
   if (!in && !in.eof()) {
     return ResourceResult<std::string>::Fail(ResourceError::kUnreadable,
-                                             "cannot read " + file.value().string());
+                                             "cannot read " + file.string());
   }
-  return ResourceResult<std::string>::Ok(text.str());
+  return ResourceResult<std::string>::Ok(bytes.str());
 }
 
 }  // namespace platform

@@ -57,6 +57,8 @@ class Resources {
 
   // The whole text of a .csv or .txt resource (at most 16 MiB), e.g. "CSV/translate_sdk".
   static ResourceResult<std::string> ReadText(std::string_view path);
+  // The bytes of a resolved resource file (at most 16 MiB).
+  static ResourceResult<std::string> ReadFile(const std::filesystem::path& file);
 };
 
 }  // namespace platform

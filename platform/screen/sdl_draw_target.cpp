@@ -35,7 +35,81 @@ void SdlDrawTarget::DrawTriangles(Sprite* sprite, bool gray, const DrawVertex* v
     return;
   }
   ClearIfPending(false);
+  if (texture != nullptr && CopyRotated(sprite, texture, vertices, count)) {
+    return;
+  }
+  if (texture != nullptr) {
+    const bool faded = std::any_of(vertices, vertices + count,
+                                   [](const DrawVertex& v) { return Byte(v.color.a) < 255; });
+    SDL_SetTextureBlendMode(texture,
+                            sprite->opaque() && !faded ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  }
   Geometry(texture, vertices, count, true);
+}
+
+Vec2 SdlDrawTarget::ToPixels(Vec2 canvas) const {
+  return {(canvas.x + canvas_.x / 2) * pixels_.x / canvas_.x,
+          (canvas_.y / 2 - canvas.y) * pixels_.y / canvas_.y};
+}
+
+bool SdlDrawTarget::CopyRotated(Sprite* sprite, SDL_Texture* texture, const DrawVertex* v,
+                                int count) {
+  // Only the two triangles of a whole picture turned in the plane: top-left, top-right,
+  // bottom-right and top-left, bottom-right, bottom-left, one colour, unmirrored.
+  auto same = [](const DrawVertex& a, const DrawVertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.uv.x == b.uv.x &&
+           a.uv.y == b.uv.y;
+  };
+  if (count != 6 || !same(v[0], v[3]) || !same(v[2], v[4])) {
+    return false;
+  }
+  const DrawVertex &tl = v[0], &tr = v[1], &br = v[2], &bl = v[5];
+  for (int i = 1; i < count; ++i) {
+    const Color& c = v[i].color;
+    if (c.r != tl.color.r || c.g != tl.color.g || c.b != tl.color.b || c.a != tl.color.a) {
+      return false;
+    }
+  }
+  if (tl.uv.y != tr.uv.y || bl.uv.y != br.uv.y || tl.uv.x != bl.uv.x || tr.uv.x != br.uv.x ||
+      tr.uv.x <= tl.uv.x || bl.uv.y <= tl.uv.y) {
+    return false;
+  }
+  const Vec2 pTl = ToPixels(tl.position), pTr = ToPixels(tr.position);
+  const Vec2 pBr = ToPixels(br.position), pBl = ToPixels(bl.position);
+  const Vec2 across{pTr.x - pTl.x, pTr.y - pTl.y}, down{pBl.x - pTl.x, pBl.y - pTl.y};
+  const float width = std::hypot(across.x, across.y), height = std::hypot(down.x, down.y);
+  const float cross = across.x * down.y - across.y * down.x;
+  const float dot = across.x * down.x + across.y * down.y;
+  const bool parallelogram =
+      std::abs(pBr.x - pBl.x - across.x) < 0.5f && std::abs(pBr.y - pBl.y - across.y) < 0.5f;
+  // Unturned ones stay triangles: a tint modulates them as the direct copies' pictures expect.
+  const bool turned = std::abs(across.y) > 1e-3f * width;
+  if (width < 1 || height < 1 || cross <= 0 || std::abs(dot) > 1e-3f * width * height ||
+      !parallelogram || !turned) {
+    return false;
+  }
+  const float w = static_cast<float>(sprite->width()), h = static_cast<float>(sprite->height());
+  const SDL_Rect source{static_cast<int>(std::lround(tl.uv.x * w)),
+                        static_cast<int>(std::lround(tl.uv.y * h)),
+                        static_cast<int>(std::lround(tr.uv.x * w) - std::lround(tl.uv.x * w)),
+                        static_cast<int>(std::lround(bl.uv.y * h) - std::lround(tl.uv.y * h))};
+  if (source.w <= 0 || source.h <= 0) {
+    return false;
+  }
+  const SDL_FRect out{(pTl.x + pBr.x - width) / 2, (pTl.y + pBr.y - height) / 2, width, height};
+  const double degrees = std::atan2(across.y, across.x) * 180 / 3.14159265358979323846;
+  SDL_SetTextureColorMod(texture, Byte(tl.color.r), Byte(tl.color.g), Byte(tl.color.b));
+  SDL_SetTextureAlphaMod(texture, Byte(tl.color.a));
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // the turned picture's corners are clear
+  // The software renderer turns a nearest-sampled picture several times faster than it fills
+  // triangles, which sample the nearest pixel too. It reads the mode when it draws: flush first.
+  SDL_ScaleMode scale = SDL_ScaleModeLinear;
+  SDL_GetTextureScaleMode(texture, &scale);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  SDL_RenderCopyExF(renderer_, texture, &source, &out, degrees, nullptr, SDL_FLIP_NONE);
+  SDL_RenderFlush(renderer_);
+  SDL_SetTextureScaleMode(texture, scale);
+  return true;
 }
 
 void SdlDrawTarget::Geometry(SDL_Texture* texture, const DrawVertex* vertices, int count,
@@ -155,7 +229,37 @@ void SdlDrawTarget::DrawRect(Sprite* sprite, bool gray, const Rect& r, const Rec
   // not be tinted says so.
   SDL_SetTextureColorMod(texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(texture, 255);
-  SDL_RenderCopyF(renderer_, texture, &source, &out);
+  CopyBlendingOnlyClearRows(sprite, texture, source, out);
+}
+
+void SdlDrawTarget::CopyBlendingOnlyClearRows(Sprite* sprite, SDL_Texture* texture,
+                                              const SDL_Rect& source, const SDL_FRect& out) {
+  const Sprite::Rows solid = sprite->opaqueRows();
+  const int top = std::max(source.y, solid.begin);
+  const int bottom = std::min(source.y + source.h, solid.end);
+  // Only a copy pixel for pixel splits into bands without a seam; a short band is not worth it.
+  auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+  const bool unscaled = std::abs(out.w - static_cast<float>(source.w)) < 1e-3f &&
+                        std::abs(out.h - static_cast<float>(source.h)) < 1e-3f && whole(out.x) &&
+                        whole(out.y);
+  if (sprite->opaque() || !unscaled || bottom - top < kShortestSolidBand) {
+    SDL_SetTextureBlendMode(texture, sprite->opaque() ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer_, texture, &source, &out);
+    return;
+  }
+  auto band = [&](int from, int to, SDL_BlendMode mode) {
+    if (to <= from) {
+      return;
+    }
+    const SDL_Rect part{source.x, from, source.w, to - from};
+    const SDL_FRect at{out.x, out.y + static_cast<float>(from - source.y), out.w,
+                       static_cast<float>(to - from)};
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_RenderCopyF(renderer_, texture, &part, &at);
+  };
+  band(source.y, top, SDL_BLENDMODE_BLEND);
+  band(top, bottom, SDL_BLENDMODE_NONE);
+  band(bottom, source.y + source.h, SDL_BLENDMODE_BLEND);
 }
 
 void SdlDrawTarget::ClearFirst(Color background) {

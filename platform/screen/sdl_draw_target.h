@@ -6,12 +6,15 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace platform {
 
 // Draws canvas-space triangles with an SDL renderer, mapping the canvas (centred, y up) onto
 // the whole output. Rectangles skip the triangles where the picture stays the same: an opaque
-// plain one is filled without blending, an untinted sprite is copied; others are triangles.
+// plain one is filled without blending, an untinted sprite is copied, a turned one is copied
+// turned; others are triangles.
 // Layers are target textures of the output's size, made on first use and kept until the target
 // goes (one a nesting depth); a renderer without target textures has no layers. A layer is laid
 // over the output premultiplied where the renderer blends so; elsewhere (the software renderer)
@@ -43,6 +46,15 @@ class SdlDrawTarget : public DrawTarget {
     int x, y, w, h;
   };
   void ApplyClip();
+  Vec2 ToPixels(Vec2 canvas) const;
+  // An untinted copy; the rows of the picture without clear pixels skip blending where the copy
+  // is pixel for pixel.
+  void CopyBlendingOnlyClearRows(Sprite* sprite, SDL_Texture* texture, const SDL_Rect& source,
+                                 const SDL_FRect& out);
+  static constexpr int kShortestSolidBand = 32;
+  // Draws the triangles of a turned, unmirrored whole rectangle as one turned copy; false when
+  // they are not one.
+  bool CopyRotated(Sprite* sprite, SDL_Texture* texture, const DrawVertex* vertices, int count);
   void Geometry(SDL_Texture* texture, const DrawVertex* vertices, int count, bool blend);
   SDL_Renderer* renderer_;
   Vec2 canvas_;

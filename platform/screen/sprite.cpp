@@ -1,8 +1,10 @@
 #include "platform/screen/sprite.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -14,26 +16,74 @@ std::vector<Sprite*>& LiveSprites() {
   return *live;
 }
 
-SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
+SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, bool opaque) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
   if (texture != nullptr) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   }
   return texture;
 }
 
-}  // namespace
+// The longest run of rows whose every pixel is opaque.
+Sprite::Rows OpaqueRows(SDL_Surface* rgba) {
+  SDL_LockSurface(rgba);
+  Sprite::Rows best, run;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    bool opaque = true;
+    for (int x = 0; x < rgba->w && opaque; ++x) {
+      opaque = row[x * 4 + 3] == 255;  // RGBA32 is byte order R, G, B, A
+    }
+    if (!opaque) {
+      run = {y + 1, y + 1};
+      continue;
+    }
+    run.end = y + 1;
+    if (run.end - run.begin > best.end - best.begin) {
+      best = run;
+    }
+  }
+  SDL_UnlockSurface(rgba);
+  return best;
+}
 
-std::shared_ptr<Sprite> Sprite::FromSurface(SDL_Surface* surface) {
+SDL_Surface* ToRgba(SDL_Surface* surface) {
   if (surface == nullptr) {
     return nullptr;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(surface);
+  return rgba;
+}
+
+SDL_Surface* DecodeRgba(const std::string& encoded) {
+  return ToRgba(
+      IMG_Load_RW(SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size())), 1));
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::FromSurface(SDL_Surface* surface) {
+  SDL_Surface* rgba = ToRgba(surface);
   if (rgba == nullptr) {
     return nullptr;
   }
   return std::shared_ptr<Sprite>(new Sprite(rgba));
+}
+
+std::shared_ptr<Sprite> Sprite::FromEncoded(std::string encoded) {
+  if (encoded.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    SDL_SetError("picture too large");
+    return nullptr;
+  }
+  SDL_Surface* rgba = DecodeRgba(encoded);
+  if (rgba == nullptr) {
+    return nullptr;
+  }
+  std::shared_ptr<Sprite> sprite(new Sprite(rgba));
+  sprite->encoded_ = std::move(encoded);
+  sprite->DropDecoded();
+  return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::Solid(int width, int height, unsigned rgba) {
@@ -47,7 +97,8 @@ std::shared_ptr<Sprite> Sprite::Solid(int width, int height, unsigned rgba) {
   return std::shared_ptr<Sprite>(new Sprite(s));
 }
 
-Sprite::Sprite(SDL_Surface* surface) : surface_(surface), width_(surface->w), height_(surface->h) {
+Sprite::Sprite(SDL_Surface* surface)
+    : surface_(surface), width_(surface->w), height_(surface->h), opaqueRows_(OpaqueRows(surface)) {
   LiveSprites().push_back(this);
 }
 
@@ -56,6 +107,20 @@ Sprite::~Sprite() {
   SDL_FreeSurface(surface_);
   auto& live = LiveSprites();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+SDL_Surface* Sprite::surface() {
+  if (surface_ == nullptr && !encoded_.empty()) {
+    surface_ = DecodeRgba(encoded_);
+  }
+  return surface_;
+}
+
+void Sprite::DropDecoded() {
+  if (!encoded_.empty()) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
 }
 
 void Sprite::ReleaseTextures() {
@@ -81,13 +146,15 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer, bool gray) {
     renderer_ = renderer;
   }
   if (!gray) {
-    if (texture_ == nullptr) {
-      texture_ = Upload(renderer, surface_);
+    if (texture_ == nullptr && surface() != nullptr) {
+      texture_ = Upload(renderer, surface_, opaque());
+      DropDecoded();  // the texture holds the pixels now
     }
     return texture_;
   }
   if (grayTexture_ == nullptr) {
-    SDL_Surface* g = SDL_DuplicateSurface(surface_);
+    SDL_Surface* g = surface() != nullptr ? SDL_DuplicateSurface(surface_) : nullptr;
+    DropDecoded();
     if (g == nullptr) {
       return nullptr;
     }
@@ -101,7 +168,7 @@ SDL_Texture* Sprite::Texture(SDL_Renderer* renderer, bool gray) {
       }
     }
     SDL_UnlockSurface(g);
-    grayTexture_ = Upload(renderer, g);
+    grayTexture_ = Upload(renderer, g, opaque());
     SDL_FreeSurface(g);
   }
   return grayTexture_;

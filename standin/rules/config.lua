@@ -69,6 +69,9 @@ local missions = {
           missionRewards = { reward(1, 1, 500) } } } },
       { key = 4, canGo = false, stages = { { target = 1, isRepeated = false,
           missionRewards = { reward(1, 3, 5) } } } },
+      -- The day's summary: counts the daily stages claimed; the missions panel shows it last.
+      { key = 6, canGo = false, stages = { { target = 3, isRepeated = false,
+          missionRewards = { reward(1, 2, 15) } } } },
     },
   },
   { -- achievements

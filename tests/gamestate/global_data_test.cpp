@@ -207,7 +207,7 @@ TEST_F(GlobalDataTest, MissionRowsComeFromTheScriptsConfigurationAndTheStoredPro
   GlobalData::initMissionData(game::MissionAll);
 
   const auto& model = GlobalData::missionModel();
-  ASSERT_EQ(model.allMissionsData.at(game::MissionDailyTask).size(), 3u);
+  ASSERT_EQ(model.allMissionsData.at(game::MissionDailyTask).size(), 4u);  // the summary last
   EXPECT_EQ(model.allMissionsData.at(game::MissionAchievement).size(), 2u);
   EXPECT_EQ(model.allMissionsData.at(game::MissionNewPlayer).size(), 2u);
   const auto& rows = model.allMissionsData.at(game::MissionDailyTask);

@@ -339,7 +339,8 @@ TEST_F(RulesOperationsTest, MissionsStartOverDailyAndPayTheirNextStage) {
   ASSERT_EQ(paid.code, 0) << paid.msg;
   EXPECT_EQ(paid.As<protocol::GetMissionRewardResp>().rewards(0).diamond().diamond(), 10);
   EXPECT_EQ(Handle(protocol::GetMissionReward, claim).code, 2018);
-  EXPECT_EQ(Notified(), (std::vector<std::tuple<int, int, int>>{{2, 6, 1}}));
+  // The claim counts for the summary missions of the day and of the achievements.
+  EXPECT_EQ(Notified(), (std::vector<std::tuple<int, int, int>>{{1, 6, 1}, {2, 6, 1}}));
 
   protocol::GetMissionRewardReq repeating;
   repeating.set_type(2);

@@ -203,7 +203,9 @@ TEST_F(PlantationTest, ASwipeOverTheRipeFruitsPicksEachWithItsOwnHarvest) {
     Move(Where(fruit));
     Step(1.0 / 60);
   }
-  EXPECT_EQ(RipeShown(tree), 0) << "every fruit went at the touch";
+  // Replies may already be folding in here (see below), so the picks are counted by the fruits
+  // they threw.
+  EXPECT_EQ(main_->fruitParent->childCount(), 3) << "every fruit went at the touch";
   Up(Where(tree->fruitList.back()));
   Replied();
   // Each reply puts the record where the rules left it after that pick, so a fruit may show

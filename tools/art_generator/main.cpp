@@ -14,6 +14,7 @@
 #include "tools/art_generator/beach_art.h"
 #include "tools/art_generator/frame_art.h"
 #include "tools/art_generator/home_art.h"
+#include "tools/art_generator/panels_art.h"
 #include "tools/art_generator/panels_b_art.h"
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sdk_art.h"
@@ -455,6 +456,7 @@ int main(int argc, char** argv) {
   failures += art::MakeHomeArt(root);
   failures += art::MakeTitleArt(root);
   failures += art::MakeBeachArt(root);
+  failures += art::MakePanelsArt(root);
   failures += art::MakePanelsBArt(root);
   IMG_Quit();
   SDL_Quit();

@@ -1,8 +1,11 @@
 // Rectangles drawn directly (fills and copies) give the picture the triangles give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/screen/image.h"
 #include "platform/screen/resource_cache.h"
@@ -20,6 +23,18 @@ class TrianglesOnly : public SdlDrawTarget {
     DrawTarget::DrawRect(sprite, gray, r, uv, c);
   }
 };
+
+std::shared_ptr<Sprite> HillSprite() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 120, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < s->h; ++y) {
+    const SDL_Rect row{0, y, s->w, 1};
+    const auto alpha = static_cast<Uint8>(std::min(255, y * 12));
+    SDL_FillRect(s, &row, SDL_MapRGBA(s->format, 90, 160, static_cast<Uint8>(y), alpha));
+  }
+  const SDL_Rect hole{20, 100, 10, 4};  // a clear spot low down ends the opaque rows early
+  SDL_FillRect(s, &hole, 0);
+  return Sprite::FromSurface(s);
+}
 
 // A sprite, a fill, a scaled, grey, tinted and sliced picture, texts, a mask and positions off
 // the pixel grid: what the screens draw.
@@ -48,6 +63,10 @@ void BuildScene(Node* canvas) {
   Image* tree = image(canvas, "tree", "Prefabs/Sprite/tree1", {0, -150});
   tree->node()->SetScale(1.04f);
   image(tree->node(), "fruit", "Prefabs/Sprite/fruit1", {-60, 40})->node()->SetScale(0.6f);
+  // Clear fading rows over opaque ones at the picture's own size: copied in bands.
+  Image* hill = image(canvas, "hill", nullptr, {-100, -300});
+  hill->SetSprite(HillSprite());
+  hill->SetNativeSize();
   image(canvas, "gray", "Prefabs/Sprite/fruit2", {250, 0})
       ->SetMaterial(ResourceCache::Load("Material/Gray").value()->material());
   image(canvas, "tinted", "Prefabs/Sprite/fruit3", {-250, 0})->SetColor({1, 0.5f, 0.5f, 0.8f});
@@ -84,6 +103,94 @@ TEST(DrawingPath, DirectRectanglesGiveThePictureOfTheTriangles) {
   // The scene did draw: sky at the top, the tree's green in the middle.
   EXPECT_EQ(direct.At(5, 5), (std::array<int, 4>{135, 206, 235, 255}));
   EXPECT_GT(direct.At(375, 800)[1], 120);
+}
+
+// Each triangle's corners one place on, same winding: what the target draws as triangles.
+class TurnedAsTriangles : public SdlDrawTarget {
+ public:
+  using SdlDrawTarget::SdlDrawTarget;
+  void DrawTriangles(Sprite* sprite, bool gray, const DrawVertex* v, int count) override {
+    std::vector<DrawVertex> moved;
+    for (int i = 0; i + 3 <= count; i += 3) {
+      moved.insert(moved.end(), {v[i + 1], v[i + 2], v[i]});
+    }
+    SdlDrawTarget::DrawTriangles(sprite, gray, moved.data(), static_cast<int>(moved.size()));
+  }
+};
+
+// A turned picture, copied turned, stands where its triangles put it, the same way round: only
+// pixels on its edges and on the line between its colours may differ.
+TEST(DrawingPath, TurnedPicturesGiveThePictureOfTheirTriangles) {
+  auto halves = [] {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 120, 60, 32, SDL_PIXELFORMAT_RGBA32);
+    const SDL_Rect left{0, 0, 60, 60}, right{60, 0, 60, 60};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    return Sprite::FromSurface(s);
+  };
+  struct Case {
+    const char* name;
+    float degrees;
+    Color tint;
+  };
+  for (const Case& c :
+       {Case{"a quarter turn", 90, {1, 1, 1, 1}}, Case{"a small sway", -7.5f, {1, 1, 1, 1}},
+        Case{"turned and faded", 30, {1, 1, 1, 0.5f}}}) {
+    PixelCanvas copied(200, 200), triangles(200, 200);
+    for (PixelCanvas* canvas : {&copied, &triangles}) {
+      Node* n = canvas->canvas()->AddChild("halves");
+      n->SetSizeDelta({120, 60});
+      n->SetRotation(c.degrees);
+      auto* image = n->AddComponent<Image>();
+      image->SetSprite(halves());
+      image->SetColor(c.tint);
+    }
+    copied.Draw();
+    TurnedAsTriangles reference(triangles.renderer(), triangles.size(), triangles.size());
+    triangles.Draw(&reference);
+    const auto [differing, largest] = copied.Compare(triangles);
+    EXPECT_LT(differing, 2 * (120 + 60) + 60) << c.name << ", largest difference " << largest;
+    if (c.degrees == 90) {  // counter-clockwise: the red half is below the centre
+      EXPECT_EQ(copied.At(100, 140), (std::array<int, 4>{255, 0, 0, 255})) << c.name;
+      EXPECT_EQ(copied.At(100, 60), (std::array<int, 4>{0, 0, 255, 255})) << c.name;
+      EXPECT_EQ(copied.At(60, 100), (std::array<int, 4>{0, 0, 0, 255})) << "corners stay clear";
+    }
+  }
+}
+
+// An opaque picture is copied without blending, unless a draw fades it; a picture with clear
+// pixels always blends.
+TEST(DrawingPath, OpaquePicturesBlendOnlyWhenFaded) {
+  struct Case {
+    const char* name;
+    unsigned rgba;
+    float alpha;
+    float degrees;
+    std::array<int, 3> centre;
+  };
+  const Case cases[] = {
+      {"opaque", 0xff0000ff, 1, 0, {255, 0, 0}},
+      {"opaque, faded", 0xff0000ff, 0.5f, 0, {128, 0, 128}},
+      {"opaque, faded, turned", 0xff0000ff, 0.5f, 20, {128, 0, 128}},
+      {"half clear", 0xff000080, 1, 0, {128, 0, 127}},
+  };
+  for (const Case& c : cases) {
+    PixelCanvas canvas(100, 100);
+    Node* under = canvas.canvas()->AddChild("under");
+    under->Stretch();
+    under->AddComponent<Image>()->SetColor({0, 0, 1, 1});
+    Node* n = canvas.canvas()->AddChild("picture");
+    n->SetSizeDelta({40, 40});
+    n->SetRotation(c.degrees);
+    auto* image = n->AddComponent<Image>();
+    image->SetSprite(Sprite::Solid(40, 40, c.rgba));
+    image->SetColor({1, 1, 1, c.alpha});
+    canvas.Draw();
+    const auto centre = canvas.At(50, 50);
+    for (int k = 0; k < 3; ++k) {  // the output's own alpha is the renderer's approximation
+      EXPECT_NEAR(centre[k], c.centre[k], 1) << c.name << ", channel " << k;
+    }
+  }
 }
 
 TEST(DrawingPath, TheOutputIsClearedUnlessTheFirstDrawingCoversIt) {
