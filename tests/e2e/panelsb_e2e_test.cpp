@@ -297,10 +297,11 @@ TEST(PanelsBEndToEnd, TheMailboxClaimsAMailsGoldAndDeletesAPlainMail) {
   EXPECT_EQ(server.diamond(), kSeededDiamonds);
 }
 
-// The news button, the settings' music switch and a gift code from the settings: the news item
-// is read and its unread mark stays off; music goes off and is stored so; the code is exchanged,
-// the gift arrives as mail at once and its diamonds are claimed. The next start finds music off.
-TEST(PanelsBEndToEnd, NewsMusicAndAGiftCodeFromTheHomeScreen) {
+// The news button, the settings' switches and a gift code from the settings: the news item is
+// read and its unread mark stays off; music and sound go off and are stored so; the code is
+// exchanged, the gift arrives as mail at once and its diamonds are claimed. The next start finds
+// both switches off.
+TEST(PanelsBEndToEnd, NewsSwitchesAndAGiftCodeFromTheHomeScreen) {
   e2e::GameSession game;
   ASSERT_TRUE(game.ok());
   const uint32_t pid = SeasonedGuest(game);
@@ -322,10 +323,11 @@ TEST(PanelsBEndToEnd, NewsMusicAndAGiftCodeFromTheHomeScreen) {
       .Tap("NewsInfoUI/content/closeBT", 30)
       .Await("NewCell")
       .Tap("NewsUI/content/closeBT", 30);
-  // Music off, then a gift code.
+  // Music and sound off, then a gift code.
   script.Tap("MainUI/settingBT", 10)
       .Await("SettingsUI/content/bgmBT/selectBT")
       .Tap("SettingsUI/content/bgmBT/selectBT")
+      .Tap("SettingsUI/content/soundBT/selectBT")
       .Tap("SettingsUI/content/giftBT")
       .Await("GiftUI/content/codeBT")
       .Tap("GiftUI/content/codeBT")
@@ -361,7 +363,7 @@ TEST(PanelsBEndToEnd, NewsMusicAndAGiftCodeFromTheHomeScreen) {
   EXPECT_TRUE(farm.AwaitShown([](const TreeDump& dump) {
     return dump.IsVisible("SettingsUI/content/bgmBT/nameText") &&
            !dump.IsVisible("SettingsUI/content/bgmBT/selectBT/selectImage") &&
-           dump.IsVisible("SettingsUI/content/soundBT/selectBT/selectImage");
+           !dump.IsVisible("SettingsUI/content/soundBT/selectBT/selectImage");
   })) << farm.output();
   EXPECT_TRUE(farm.AwaitShown([](const TreeDump& dump) {
     return dump.IsVisible(kToast) &&
@@ -381,11 +383,11 @@ TEST(PanelsBEndToEnd, NewsMusicAndAGiftCodeFromTheHomeScreen) {
   {
     platform::Preferences prefs(game.clientDir() / platform::Preferences::kFileName);
     EXPECT_EQ(prefs.GetInt("kVolumeBGM"), 1);
-    EXPECT_EQ(prefs.GetInt("kVolumeSound"), 0);
+    EXPECT_EQ(prefs.GetInt("kVolumeSound"), 1);
     EXPECT_TRUE(prefs.HasKey("kUnreadNews1"));
   }
 
-  // The next start: the news is read, so no news button; music is still off in the settings.
+  // The next start: the news is read, so no news button; music and sound are still off.
   Script next = FromHome();
   next.Tap("MainUI/settingBT", 30).Await("SettingsUI/content/bgmBT/nameText");
   RunningFarm again(game, next.text());
@@ -393,7 +395,7 @@ TEST(PanelsBEndToEnd, NewsMusicAndAGiftCodeFromTheHomeScreen) {
   EXPECT_TRUE(again.AwaitShown([](const TreeDump& dump) {
     return dump.IsVisible("SettingsUI/content/bgmBT/nameText") &&
            !dump.IsVisible("SettingsUI/content/bgmBT/selectBT/selectImage") &&
-           dump.IsVisible("SettingsUI/content/soundBT/selectBT/selectImage") &&
+           !dump.IsVisible("SettingsUI/content/soundBT/selectBT/selectImage") &&
            !dump.IsVisible("MainUI/tipBT");
   })) << again.output();
 }
