@@ -14,10 +14,10 @@
 
 #include "backend/api/consts.h"
 #include "game/command_line.h"
+#include "game/startup/engine_services.h"
 #include "game/startup/game_setting.h"
 #include "platform/core/application.h"
 #include "platform/core/files.h"
-#include "platform/core/host_plugins.h"
 #include "platform/core/http_client.h"
 #include "platform/screen/node_path.h"
 #include "platform/screen/stage.h"
@@ -119,11 +119,8 @@ int main(int argc, char** argv) {
   if (!options.dataDir.empty()) {
     platform::Files::SetPersistentDataPath(options.dataDir);
   }
-  platform::InstallHostPlugins(
-      platform::HostBridge::Shared(),
-      platform::ResolveChannel(options.channel.empty() ? std::nullopt
-                                                       : std::optional(options.channel)),
-      platform::SignInStandIn::Shared());
+  game::InstallEngineServices(options.channel.empty() ? std::nullopt
+                                                      : std::optional(options.channel));
   // The server selection hands its URLs to the back end.
   sdk::ZylServer::SetUrlReceiver(&backend::Consts::InitUrl);
 

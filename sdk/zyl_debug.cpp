@@ -138,11 +138,13 @@ void ZylDebug::Draw() {
   auto flagText = [](bool on) { return on ? "True" : "False"; };
   if (open) {
     ImGui::SameLine();
+    platform::DebugDraw::UseGlyphs("清理");
     if (ImGui::Button("清理", button)) {
       std::lock_guard lock(mutex_);
       logDatas_.clear();
       errorDatas_.clear();
       warningDatas_.clear();
+      glyphsSeen_ = {};
     }
     struct Toggle {
       const char* label;
@@ -152,6 +154,7 @@ void ZylDebug::Draw() {
                             Toggle{"显示warning日志:", &showWarning}}) {
       ImGui::SameLine();
       const std::string label = std::string(t.label) + flagText(*t.flag);
+      platform::DebugDraw::UseGlyphs(label);
       if (ImGui::Button(label.c_str(), button)) {
         *t.flag = !*t.flag;
         open = false;
@@ -169,14 +172,22 @@ void ZylDebug::Draw() {
     bool shown;
     const std::vector<ZylLogdata>* entries;
     ImVec4 color;
+    size_t* glyphsSeen;
   };
   float top = rowBottom;
-  for (const List& list : {List{"uiLog", showLog, &logDatas_, {1, 1, 1, 1}},
-                           List{"uiError", showError, &errorDatas_, {1, 0.3f, 0.3f, 1}},
-                           List{"uiWarning", showWarning, &warningDatas_, {1, 0.9f, 0.2f, 1}}}) {
+  for (const List& list :
+       {List{"uiLog", showLog, &logDatas_, {1, 1, 1, 1}, &glyphsSeen_[0]},
+        List{"uiError", showError, &errorDatas_, {1, 0.3f, 0.3f, 1}, &glyphsSeen_[1]},
+        List{"uiWarning", showWarning, &warningDatas_, {1, 0.9f, 0.2f, 1}, &glyphsSeen_[2]}}) {
     if (!list.shown || list.entries->empty()) {
       continue;
     }
+    // Only the characters of shown entries go into the font atlas, each entry looked at once.
+    for (size_t i = *list.glyphsSeen; i < list.entries->size(); ++i) {
+      platform::DebugDraw::UseGlyphs((*list.entries)[i].output);
+      platform::DebugDraw::UseGlyphs((*list.entries)[i].stack);
+    }
+    *list.glyphsSeen = list.entries->size();
     const ImVec2 size(io.DisplaySize.x, io.DisplaySize.y / 4);
     ImGui::SetNextWindowPos({0, top});
     ImGui::SetNextWindowSize(size);

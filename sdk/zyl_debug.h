@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,6 +60,8 @@ class ZylDebug : public platform::Behaviour {
   std::vector<ZylLogdata> warningDatas_;  // guarded by mutex_
   std::vector<std::string> mWriteTxt_;    // guarded by mutex_
   std::string outpath_;
+  // Entries of each list (log, error, warning) whose characters the overlay has been given.
+  std::array<size_t, 3> glyphsSeen_{};  // guarded by mutex_
   int hook_ = 0;
   int drawer_ = 0;
 };

@@ -7,8 +7,10 @@
 #include "backend/api/consts.h"
 #include "backend/api/logic_initor.h"
 #include "backend/api/user_data.h"
+#include "backend/luasup/lua_env_manager.h"
 #include "game/resources/global_resources.h"
 #include "game/startup/game_server_address.h"
+#include "game/startup/outside_services.h"
 #include "game/state/global_data.h"
 #include "platform/core/application.h"
 #include "platform/core/engine_log.h"
@@ -18,6 +20,8 @@
 #include "platform/screen/resource_cache.h"
 #include "platform/screen/stage.h"
 #include "protocol/player_db_data.pb.h"
+#include "sdk/anti_indulgence_api.h"
+#include "sdk/promotion.h"
 #include "sdk/zyl_config.h"
 #include "sdk/zyl_enum.h"
 #include "sdk/zyl_global.h"
@@ -27,8 +31,10 @@
 #include "sdk/zyl_sdk_http.h"
 #include "sdk/zyl_server.h"
 #include "sdk/zyl_translate.h"
+#include "ui/beach/beach_start.h"
 #include "ui/framework/global_tips.h"
 #include "ui/framework/global_ui.h"
+#include "ui/framework/input_ui.h"
 #include "ui/loading/game_loading.h"
 #include "ui/loading/game_loading_ui.h"
 
@@ -102,6 +108,7 @@ void OnReviewIn() {
                              ZylSDKHttp::HttpTrueURL().value_or(""), ZylSDKHttp::HttpDownloadURL,
                              sdk::ZylEnum::Name(sdk::ZylServer::GetServerType()));
   }
+  OutsideServices::StartCrashReportsAndAds();
   ui::GameLoading::ShowStartGame();
 }
 
@@ -192,6 +199,7 @@ void OnPlayerLoaded(uint64_t chain, const backend::UserDataResp& resp) {
   if (Ended(chain, "玩家数据")) {
     return;
   }
+  OutsideServices::LogEvent("play_user");
   EngineLog::Log("玩家数据: Timestamp " + std::to_string(resp.Timestamp) + ", DeviceId " +
                  std::to_string(resp.DeviceId) + ", LastDeviceId " +
                  std::to_string(resp.LastDeviceId) + ", ForbiddenLoginLeftTime " +
@@ -232,6 +240,7 @@ void OnLogicInit(uint64_t chain, bool ok) {
   if (Ended(chain, "LogicInit")) {
     return;
   }
+  OutsideServices::LogEvent("play_sdk_login_success");
   StartTask(
       backend::UserData::UserDataReq(
           ZylSDKHttp::isNetworkOk,
@@ -260,7 +269,11 @@ void OnUpdateStage(const std::shared_ptr<std::function<void(bool)>>& pending, Up
     case UpdateStage::Complete:
     case UpdateStage::Fail:
       if (*pending) {
-        answer(backend::LogicInitor::Init());
+        const bool started = backend::LogicInitor::Init();
+        if (started) {
+          sdk::AntiIndulgence::Api::AddSensitiveWords(backend::LuaEnvManager::getSensitiveWords());
+        }
+        answer(started);
       }
       return;
     case UpdateStage::NeedRestart:
@@ -299,11 +312,13 @@ void RegisterHandlers() {
 }  // namespace
 
 void GameManager::InitGame() {
+  OutsideServices::StartAnalytics();
   // The engine layer follows one touch and keeps the screen awake, and its main-thread
   // dispatcher runs with the application.
   sdk::ZylSDK::onExitGame = [] { RestartGame(true); };
   sdk::ZylSDK::onBuildSDK = [] { ui::GameLoading::GameBuildSDK(); };
   sdk::ZylSDK::onPlayerID = [](uint32_t, uint32_t) {};
+  ui::InputUI::SetSensitiveWordsCheck(&sdk::AntiIndulgence::Api::HasSensitiveWords);
   ui::GameLoading::ShowNothing();
   ZylSDKHttp::InitReview(&OnReviewIn);
   GlobalResources::LoadTranslations();
@@ -311,6 +326,8 @@ void GameManager::InitGame() {
 
 void GameManager::OnLoginFinished() {
   const uint64_t chain = RestartCount();
+  sdk::Promotion::AutoBindShareCode();
+  OutsideServices::LogEvent("play_sdk_login");
   OpenLoginOverlay(chain);
   InitLogic([chain](bool ok) { OnLogicInit(chain, ok); });
 }
@@ -375,6 +392,14 @@ void GameManager::NeedDownload() {
   ZylSDKHttp::isNetworkOk = true;
   ui::GlobalTips::addTip(ZylTranslate::Translate("NeedDownloadTip"), ZylTranslate::Translate("OK"),
                          nullptr, true);
+}
+
+void GameManager::StartBeachCombing(int32_t mapID) {
+  ui::BeachStart::StartBeachCombing(mapID);
+}
+
+bool GameManager::CheckEnergy() {
+  return ui::BeachStart::CheckEnergy();
 }
 
 }  // namespace game

@@ -7,6 +7,9 @@
 //      load and the home screen (game_manager.cpp)
 //   3. the update outcomes
 //   4. error codes, notices, restart and recovery (game_manager_handlers.cpp)
+//   5. the dormant beach game: its settings, state and generator are class-wide members taken
+//      from BeachSettings (GameManager::GridColor, GameManager::BeachCombing...), with its
+//      energy gate; no screen, button or flow of the game reaches them
 //
 // Everything runs on the main thread; waits are resumable tasks of the running application.
 
@@ -14,13 +17,15 @@
 #include <functional>
 #include <string>
 
+#include "game/beach/beach_settings.h"
+
 namespace protocol {
 class Notify;
 }
 
 namespace game {
 
-class GameManager {
+class GameManager : public BeachSettings {
  public:
   // ---- 1. settings
   // The preference holding the last good game-server address ("https://" + host + ":" + port).
@@ -86,6 +91,12 @@ class GameManager {
   static std::string ForbiddenTipText(int64_t secondsLeft);
   // Counts the restarts; a start-up step compares the count it began with.
   static uint64_t RestartCount();
+
+  // ---- 5. the dormant beach game
+  // Takes one energy of the legacy user record when CheckEnergy allows; generates nothing.
+  static void StartBeachCombing(int32_t mapID);
+  // True while the legacy record has energy; otherwise false with a tip that offers some.
+  static bool CheckEnergy();
 };
 
 }  // namespace game

@@ -15,6 +15,10 @@ namespace {
 constexpr double kDefaultTimeoutSeconds = 30;
 constexpr double kMaxTimeoutSeconds = 24 * 3600;
 constexpr int kPollMillis = 1000;  // an idle wait; wake-ups cut it short
+// Connections the asynchronous path opens to one host; calls beyond wait for one of them. A
+// server with a thread per connection holds a kept connection's thread until its idle time
+// runs out, so a burst of calls on as many new connections would wait for those time-outs.
+constexpr long kMaxConnectionsPerHost = 6;
 
 std::once_flag curlInitOnce;
 void EnsureCurl() {
@@ -264,7 +268,9 @@ struct HttpCall::Core {
     std::unique_ptr<Transfer> transfer;
   };
 
-  Core() : multi(curl_multi_init()) {}
+  Core() : multi(curl_multi_init()) {
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsPerHost);
+  }
   ~Core() { curl_multi_cleanup(multi); }
 
   void Wake() { curl_multi_wakeup(multi); }

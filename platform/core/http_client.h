@@ -105,7 +105,9 @@ class HttpCall {
 
 // The HTTP client on libcurl, with certificate verification always on. Two ways in:
 // - Send: asynchronous; the client's own transfer thread drives every exchange in flight at
-//   once, and the caller polls the returned call. Any thread.
+//   once over at most six connections to one host (more calls wait for a free one, which keeps
+//   a burst from outlasting a server's kept connections), and the caller polls the returned
+//   call. Any thread.
 // - Perform: blocking on the calling thread (the back end's worker and sync threads), abortable
 //   from another thread through an HttpAbort. Any thread.
 // Redirects are not followed and proxies from the environment are not used.

@@ -78,6 +78,37 @@ TTF_Font* Fonts::Get(FontScript script, int pixelSize) {
   return font;
 }
 
+std::vector<Fonts::Run> Fonts::Runs(FontScript script, int pixelSize, std::string_view utf8) {
+  TTF_Font* own = Get(script, pixelSize);
+  if (own == nullptr) {
+    return {};
+  }
+  auto fontFor = [&](char32_t cp) {
+    if (cp < 0x80 || TTF_GlyphIsProvided32(own, cp) != 0) {
+      return own;
+    }
+    for (FontScript other : {FontScript::Latin, FontScript::Chinese, FontScript::Thai}) {
+      TTF_Font* font = other == script ? nullptr : Get(other, pixelSize);
+      if (font != nullptr && TTF_GlyphIsProvided32(font, cp) != 0) {
+        return font;
+      }
+    }
+    return own;
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t start = i;
+    TTF_Font* font = fontFor(Utf8Next(utf8, &i));
+    if (!runs.empty() && runs.back().font == font) {
+      const size_t runStart = static_cast<size_t>(runs.back().text.data() - utf8.data());
+      runs.back().text = utf8.substr(runStart, i - runStart);
+    } else {
+      runs.push_back({utf8.substr(start, i - start), font});
+    }
+  }
+  return runs;
+}
+
 void Fonts::CloseAll() {
   for (auto& [key, font] : Cache().fonts) {
     TTF_CloseFont(font);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -17,6 +18,16 @@ class Fonts {
   static FontScript ScriptOf(std::string_view utf8);
   // nullptr when the font file cannot be opened (logged once per script).
   static TTF_Font* Get(FontScript script, int pixelSize);
+  // A stretch of text drawn with one font.
+  struct Run {
+    std::string_view text;
+    TTF_Font* font = nullptr;
+  };
+  // The text cut where the font changes: each character takes the script's font when that has
+  // its glyph, else the first of the Latin, Chinese and Thai fonts that has it (a Thai text's
+  // brackets 【】 come from the Chinese font); a glyph no font has stays with the script's font.
+  // Empty when the script's font cannot be opened; the runs point into utf8.
+  static std::vector<Run> Runs(FontScript script, int pixelSize, std::string_view utf8);
   // Closes every font (before TTF_Quit).
   static void CloseAll();
 };

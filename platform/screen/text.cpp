@@ -178,12 +178,14 @@ bool IsWide(char32_t cp) {
 }
 
 float Measure(FontScript script, int size, const std::string& s) {
-  TTF_Font* font = Fonts::Get(script, size);
-  int w = 0, h = 0;
-  if (font == nullptr || s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) {
-    return 0;
+  float width = 0;
+  for (const Fonts::Run& run : Fonts::Runs(script, size, s)) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(run.font, std::string(run.text).c_str(), &w, &h) == 0) {
+      width += static_cast<float>(w);
+    }
   }
-  return static_cast<float>(w);
+  return width;
 }
 
 // Tokens that lines break between: words, runs of spaces, single wide characters, newlines.
@@ -265,10 +267,19 @@ const Text::Layout& Text::LayoutFor(float wrapWidth) {
   Layout& out = *layout_;
   out.script = Fonts::ScriptOf(text_);
   out.lines.emplace_back();
+  auto fitFont = [](Layout::Line& line, TTF_Font* font) {
+    line.height = std::max(line.height, static_cast<float>(TTF_FontLineSkip(font)));
+    line.ascent = std::max(line.ascent, static_cast<float>(TTF_FontAscent(font)));
+  };
+  // The line fits the script's font and every fallback font its last piece uses.
   auto lineMetrics = [&](Layout::Line& line, int size) {
     if (TTF_Font* font = Fonts::Get(out.script, size)) {
-      line.height = std::max(line.height, static_cast<float>(TTF_FontLineSkip(font)));
-      line.ascent = std::max(line.ascent, static_cast<float>(TTF_FontAscent(font)));
+      fitFont(line, font);
+    }
+    if (!line.pieces.empty()) {
+      for (const Fonts::Run& run : Fonts::Runs(out.script, size, line.pieces.back().text)) {
+        fitFont(line, run.font);
+      }
     }
   };
   int skipped = 0;
@@ -423,23 +434,27 @@ void Text::Draw(DrawTarget& target, const Affine2& world) {
     for (const auto& line : layout.lines) {
       const float lineX = (blockWidth - line.width) * static_cast<float>(column) / 2;
       for (const auto& piece : line.pieces) {
-        TTF_Font* font = Fonts::Get(layout.script, piece.size);
-        if (font == nullptr || piece.text.empty()) {
-          continue;
-        }
         const Color pc = piece.hasColor ? piece.color : rgb;
         const SDL_Color sc{static_cast<Uint8>(pc.r * 255), static_cast<Uint8>(pc.g * 255),
                            static_cast<Uint8>(pc.b * 255), static_cast<Uint8>(pc.a * 255)};
-        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, piece.text.c_str(), sc);
-        if (glyphs == nullptr) {
-          continue;
+        float runX = lineX + piece.x;
+        for (const Fonts::Run& run : Fonts::Runs(layout.script, piece.size, piece.text)) {
+          const std::string text(run.text);
+          int w = 0, h = 0;
+          TTF_SizeUTF8(run.font, text.c_str(), &w, &h);
+          SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, text.c_str(), sc);
+          if (glyphs != nullptr) {
+            // Each run on the line's baseline, after the runs before it.
+            SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
+            SDL_Rect dst{
+                static_cast<int>(runX),
+                static_cast<int>(y + line.ascent - static_cast<float>(TTF_FontAscent(run.font))),
+                glyphs->w, glyphs->h};
+            SDL_BlitSurface(glyphs, nullptr, block, &dst);
+            SDL_FreeSurface(glyphs);
+          }
+          runX += static_cast<float>(w);
         }
-        SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
-        SDL_Rect dst{static_cast<int>(lineX + piece.x),
-                     static_cast<int>(y + line.ascent - static_cast<float>(TTF_FontAscent(font))),
-                     glyphs->w, glyphs->h};
-        SDL_BlitSurface(glyphs, nullptr, block, &dst);
-        SDL_FreeSurface(glyphs);
       }
       y += line.height;
     }

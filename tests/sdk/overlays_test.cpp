@@ -10,8 +10,10 @@
 #include "platform/core/files.h"
 #include "platform/outside/web_view.h"
 #include "platform/screen/button.h"
+#include "platform/screen/debug_draw.h"
 #include "platform/screen/image.h"
 #include "platform/screen/node.h"
+#include "platform/screen/stage.h"
 #include "platform/screen/text.h"
 #include "sdk/ui/zyl_link_text.h"
 #include "sdk/zyl_button.h"
@@ -443,6 +445,38 @@ TEST_F(ZylDebugTest, TheFileComesOnlyAfterTheFirstErrorWithEveryErrorQueued) {
   EXPECT_EQ(console->logDatas().back().output, "a plain line");
   EXPECT_EQ(console->errorDatas().size(), 2u);
   EXPECT_TRUE(console->pendingLines().empty());
+}
+
+// The console over a headless stage: its font atlas holds the Latin font and only the Chinese
+// characters it shows, so the closed row with its error list stays small; opening the row
+// brings its buttons' characters.
+TEST_F(ZylDebugTest, TheOverlayAtlasHoldsOnlyTheCharactersShown) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::StageOptions options;
+  options.headless = true;
+  std::string error;
+  auto stage = platform::Stage::Open(app_, options, &error);
+  ASSERT_NE(stage, nullptr) << error;
+  sdk::ZylDebug::InitZylDebug(true);
+  app_.RunFrames(2, 0.016);
+  ASSERT_TRUE(platform::DebugDraw::built());
+  EXPECT_FALSE(platform::DebugDraw::HasGlyph(U'载'));
+
+  platform::EngineLog::Log("鲸鱼日志");  // the log list is hidden
+  platform::EngineLog::Error("载入失败");
+  app_.RunFrames(2, 0.016);
+  EXPECT_TRUE(platform::DebugDraw::HasGlyph(U'载'));
+  EXPECT_TRUE(platform::DebugDraw::HasGlyph(U'败'));
+  EXPECT_TRUE(platform::DebugDraw::HasGlyph(U'A'));
+  EXPECT_FALSE(platform::DebugDraw::HasGlyph(U'鲸')) << "a hidden list adds nothing";
+  EXPECT_FALSE(platform::DebugDraw::HasGlyph(U'清')) << "the closed row shows no Chinese";
+  // All the common Chinese characters took an atlas of 2048 x 1024.
+  EXPECT_LE(platform::DebugDraw::AtlasPixels(), 512 * 512);
+
+  sdk::ZylDebug::obj()->open = true;
+  app_.RunFrames(2, 0.016);
+  EXPECT_TRUE(platform::DebugDraw::HasGlyph(U'清'));
+  EXPECT_TRUE(platform::DebugDraw::HasGlyph(U'载')) << "a new atlas keeps what was there";
 }
 
 TEST_F(ZylDebugTest, AReleaseBuildKeepsAndWritesNothing) {

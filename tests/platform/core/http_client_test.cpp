@@ -319,6 +319,39 @@ TEST_F(HttpClientTest, RequestsInARowOnAKeptConnectionAreQuick) {
   EXPECT_LT(Clock::now() - stopping, std::chrono::seconds(1)) << "a connection was left open";
 }
 
+// A server with a thread per connection holds each kept connection's thread until the
+// connection's idle time runs out. Calls sent all at once (the script files of a first start)
+// must reuse the connections they kept instead of waiting for those time-outs on new ones.
+TEST(HttpParallelTest, ManyCallsAtOnceAreNotHeldByKeptConnections) {
+  constexpr int kServerThreads = 8;
+  constexpr int kCalls = 4 * kServerThreads;
+  LoopbackServer server;
+  server.server().new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+  server.server().set_keep_alive_timeout(3);
+  server.server().Get("/file", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("script bytes", "text/plain");
+  });
+  server.Start();
+  HttpClient client;
+  const auto start = Clock::now();
+  std::vector<std::shared_ptr<HttpCall>> calls;
+  for (int i = 0; i < kCalls; ++i) {
+    HttpRequest request;
+    request.url = server.Url("/file");
+    request.timeoutSeconds = 10;
+    calls.push_back(client.Send(request));
+  }
+  for (const auto& call : calls) {
+    while (!call->Done() && Clock::now() - start < std::chrono::seconds(10)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(call->Done());
+    EXPECT_TRUE(call->Result().Succeeded()) << call->Result().error;
+  }
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500))
+      << "calls waited for the server's kept connections to time out";
+}
+
 TEST_F(HttpClientTest, PlainHttpOnlyToLoopback) {
   const struct {
     const char* url;

@@ -1,6 +1,11 @@
 #include "platform/screen/text.h"
 
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/screen/fonts.h"
 #include "platform/screen/ui_tree.h"
@@ -30,6 +35,52 @@ TEST(Fonts, ScriptOfTheTextPicksTheFont) {
   for (FontScript s : {FontScript::Latin, FontScript::Chinese, FontScript::Thai}) {
     EXPECT_NE(Fonts::Get(s, 24), nullptr);
   }
+}
+
+// The Thai font has no 【】 and the Latin font no Thai: such characters come from a font that
+// has them, in runs of one font each; what no font has stays with the text's own font.
+TEST(Fonts, ACharacterTheScriptsFontLacksComesFromAFontThatHasIt) {
+  TTF_Font* latin = Fonts::Get(FontScript::Latin, 24);
+  TTF_Font* chinese = Fonts::Get(FontScript::Chinese, 24);
+  TTF_Font* thai = Fonts::Get(FontScript::Thai, 24);
+  struct Case {
+    FontScript script;
+    const char* text;
+    std::vector<std::pair<std::string, TTF_Font*>> runs;
+  };
+  const Case cases[] = {
+      {FontScript::Thai,
+       "【ทอง】 12",
+       {{"【", chinese}, {"ทอง", thai}, {"】", chinese}, {" 12", thai}}},
+      {FontScript::Thai, "ทอง 12", {{"ทอง 12", thai}}},
+      {FontScript::Latin, "Gold ทอง", {{"Gold ", latin}, {"ทอง", thai}}},
+      {FontScript::Chinese, "金币【12】", {{"金币【12】", chinese}}},
+      {FontScript::Thai, "ก\U000F0000", {{"ก\U000F0000", thai}}},
+      {FontScript::Thai, "", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, TTF_Font*>> runs;
+    for (const Fonts::Run& run : Fonts::Runs(c.script, 24, c.text)) {
+      runs.emplace_back(std::string(run.text), run.font);
+    }
+    EXPECT_EQ(runs, c.runs) << c.text;
+  }
+}
+
+TEST_F(TextTest, ALaidOutLineTakesEachRunAtItsOwnFontsSize) {
+  auto width = [](FontScript script, const char* text) {
+    int w = 0, h = 0;
+    EXPECT_EQ(TTF_SizeUTF8(Fonts::Get(script, 30), text, &w, &h), 0);
+    return static_cast<float>(w);
+  };
+  Text* t = Make("ทอง【】", 600);
+  EXPECT_FLOAT_EQ(t->preferredWidth(),
+                  width(FontScript::Thai, "ทอง") + width(FontScript::Chinese, "【】"));
+  EXPECT_GE(t->preferredHeight(),
+            static_cast<float>(TTF_FontLineSkip(Fonts::Get(FontScript::Chinese, 30))));
+  const auto boxes = t->CharacterBoxes();
+  ASSERT_EQ(boxes.size(), 5u);
+  EXPECT_NEAR(boxes[3].width + boxes[4].width, width(FontScript::Chinese, "【】"), 1);
 }
 
 TEST_F(TextTest, PreferredSizeGrowsWithTextAndFontSize) {
