@@ -31,6 +31,7 @@
 #include "ui/framework/global_tips.h"
 #include "ui/framework/global_ui.h"
 #include "ui/loading/game_loading.h"
+#include "ui/mail/emails_ui.h"
 
 namespace game {
 namespace {
@@ -251,6 +252,9 @@ void GameManager::HandleEmailNotify(const protocol::Notify& notify) {
     email.set_drawn(true);
   }
   GlobalData::AddEmail(email);
+  if (ui::EmailsUI* mailbox = ui::GlobalUI::emailsUI()) {
+    mailbox->EmailsChangedHandle();
+  }
 }
 
 void GameManager::HandleForbiddenLoginNotify(const protocol::Notify& notify) {

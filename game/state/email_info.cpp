@@ -125,6 +125,9 @@ int EmailInfo::Compare(const EmailInfo& a, const EmailInfo& b) {
   if (a.time != b.time) {
     return a.time > b.time ? -1 : 1;
   }
+  if (a.id != b.id) {
+    return a.id > b.id ? -1 : 1;
+  }
   return 0;
 }
 

@@ -38,6 +38,7 @@ class EmailInfo {
  public:
   using LanguageType = sdk::ZylEnum::LanguageType;
 
+  EmailInfo() = default;
   explicit EmailInfo(const protocol::Email& email);
 
   // The texts for the current language (sdk::ZylConfig::Language()); see the forms below.
@@ -50,7 +51,9 @@ class EmailInfo {
   std::string Content(LanguageType language) const;
 
   // The mailbox order: mails needing attention (unread, or attachments not yet claimed) first,
-  // newer first within each group. Negative when a comes first, 0 for equal keys.
+  // newer first within each group, and among mails sent at the same second the higher id first,
+  // so that the order never depends on the order the pushes arrived in. Negative when a comes
+  // first, 0 only for the same id.
   static int Compare(const EmailInfo& a, const EmailInfo& b);
   bool NeedsAttention() const;
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/screen/input_field.h"
 #include "platform/screen/node.h"
 #include "platform/screen/node_path.h"
 #include "platform/screen/stage.h"
@@ -47,7 +48,7 @@ bool ParseCoordinate(std::string_view text, float* out) {
 bool ParseKind(std::string_view verb, InputAction::Kind* kind) {
   using K = InputAction::Kind;
   const std::pair<std::string_view, K> kinds[] = {
-      {"tap", K::Tap}, {"down", K::Down}, {"move", K::Move}, {"up", K::Up}};
+      {"tap", K::Tap}, {"down", K::Down}, {"move", K::Move}, {"up", K::Up}, {"type", K::Type}};
   for (const auto& [name, k] : kinds) {
     if (verb == name) {
       *kind = k;
@@ -85,6 +86,16 @@ std::string ParseLine(std::string_view line, InputLine* out) {
   }
   if (f.size() < 2 || !ParseKind(f[1], &action.kind)) {
     return "unknown action";
+  }
+  if (action.kind == InputAction::Kind::Type) {
+    if (f.size() != 3) {
+      return "expected FRAME type TEXT";
+    }
+    action.text = std::string(f[2]);
+    return std::all_of(action.text.begin(), action.text.end(),
+                       [](char c) { return c > 0x20 && c < 0x7f; })
+               ? std::string()
+               : "the text of a type line is printable ASCII";
   }
   if (action.kind == InputAction::Kind::Tap && f.size() == 3 && f[2].starts_with('@')) {
     return ParseTarget(f[2], &action.target) ? std::string() : "expected FRAME tap @PATH";
@@ -261,7 +272,14 @@ bool InputPlayer::Step(int64_t frame, Node* canvas,
     }
     ++next_;
     lastRun_ = frame;
-    PointerAction action{line.action.kind, Stage::DesignToCanvas(line.action.design)};
+    if (line.action.kind == InputAction::Kind::Type) {
+      if (InputField::Focused() == nullptr) {
+        return fail(line, "no input field has the focus to type into");
+      }
+      route(PointerAction{line.action.kind, {}, line.action.text});
+      continue;
+    }
+    PointerAction action{line.action.kind, Stage::DesignToCanvas(line.action.design), {}};
     if (!line.action.target.empty()) {
       std::string ambiguity;
       Node* node = FindShown(canvas, line.action.target, &ambiguity);

@@ -21,6 +21,8 @@ class Node;
 //   FRAME tap @PATH
 //     a tap on the centre of the node that PATH names: its full path of names from the canvas
 //     ("ZylSDKInit/guestBT") or the end of it ("guestBT"), naming exactly one active, visible node.
+//   FRAME type TEXT
+//     types TEXT (one word of printable characters) into the input field that has the focus.
 //   await @PATH [FRAMES]
 //     holds the rest of the script until PATH names an active, visible node, at most FRAMES
 //     frames (600 when not given); the frames of the lines after it count from the frame where it
@@ -28,11 +30,12 @@ class Node;
 // Blank lines and lines starting with '#' are skipped. Between two awaits the lines run in the
 // order of their frames (script order within a frame).
 struct InputAction {
-  enum class Kind { Tap, Down, Move, Up };
+  enum class Kind { Tap, Down, Move, Up, Type };
   int64_t frame = 0;  // counted from the start, or from the await before it
   Kind kind = Kind::Tap;
   Vec2 design;         // when target is empty
   std::string target;  // the PATH of "tap @PATH"
+  std::string text;    // the TEXT of "type TEXT"
 };
 
 struct InputLine {
@@ -59,10 +62,11 @@ class InputScript {
   std::vector<InputLine> lines_;
 };
 
-// A pointer action ready to route: a kind and a canvas point.
+// A pointer action ready to route: a kind and a canvas point, or the text to type.
 struct PointerAction {
   InputAction::Kind kind = InputAction::Kind::Tap;
   Vec2 canvas;
+  std::string text;
 };
 
 // Plays a script frame by frame against a UI tree. Main thread only.

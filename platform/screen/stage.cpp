@@ -301,6 +301,11 @@ void Stage::BeginFrame(const FrameTime& time) {
       case InputAction::Kind::Up:
         PointerUp(screen);
         break;
+      case InputAction::Kind::Type:
+        if (InputField* field = InputField::Focused()) {
+          field->InsertText(action.text);
+        }
+        break;
     }
   };
   if (scriptError_.empty() && !script_.Step(time.frameCount, canvas(), route, &scriptError_)) {

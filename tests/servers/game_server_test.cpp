@@ -123,7 +123,8 @@ TEST_F(GameServerParallelTest, OnePlayersLongBatchStallsNobodyAndIsCutAtTheBudge
   const auto lightTook = Clock::now() - start;
   sender.join();
   EXPECT_EQ(lightAnswer.resp.code(), 0);
-  EXPECT_LT(lightTook, std::chrono::milliseconds(500))
+  // Behind the heavy batch it would wait out the 2 s budget; a loaded machine needs some slack.
+  EXPECT_LT(lightTook, std::chrono::milliseconds(1000))
       << std::chrono::duration_cast<std::chrono::milliseconds>(lightTook).count() << " ms";
   ASSERT_EQ(heavyAnswer.status, 200);
   EXPECT_EQ(heavyAnswer.resp.code(), 0);

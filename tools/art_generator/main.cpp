@@ -15,6 +15,7 @@
 #include "tools/art_generator/frame_art.h"
 #include "tools/art_generator/home_art.h"
 #include "tools/art_generator/panels_art.h"
+#include "tools/art_generator/panels_b_art.h"
 #include "tools/art_generator/puzzle_art.h"
 #include "tools/art_generator/raster.h"
 #include "tools/art_generator/sdk_art.h"
@@ -458,6 +459,7 @@ int main(int argc, char** argv) {
   failures += art::MakeBeachArt(root);
   failures += art::MakePuzzleArt(root);
   failures += art::MakePanelsArt(root);
+  failures += art::MakePanelsBArt(root);
   IMG_Quit();
   SDL_Quit();
   if (failures > 0) {

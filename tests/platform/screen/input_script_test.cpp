@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/screen/graphic.h"
+#include "platform/screen/input_field.h"
 #include "platform/screen/node.h"
 #include "platform/screen/ui_tree.h"
 #include "tests/support/temp_dir.h"
@@ -36,10 +37,11 @@ TEST(InputScript, ParsesEveryKindOfLine) {
       "2 tap 375 1187\n"
       "await @ZylSDKInit/guestBT\n"
       "1 tap @guestBT\n"
-      "await @startBT 30\n");
+      "await @startBT 30\n"
+      "2 type WELCOME2026\n");
   ASSERT_TRUE(script.ok()) << script.error().message;
   const auto& lines = script.value().lines();
-  ASSERT_EQ(lines.size(), 7u);
+  ASSERT_EQ(lines.size(), 8u);
   // Before the first await the lines run by frame: the tap of frame 2 comes first.
   EXPECT_EQ(lines[0].number, 6);
   EXPECT_EQ(lines[0].action.frame, 2);
@@ -51,13 +53,15 @@ TEST(InputScript, ParsesEveryKindOfLine) {
   EXPECT_EQ(lines[4].awaitFrames, InputScript::kDefaultAwaitFrames);
   EXPECT_EQ(lines[5].action.target, "guestBT");
   EXPECT_EQ(lines[6].awaitFrames, 30);
+  EXPECT_EQ(lines[7].action.kind, Kind::Type);
+  EXPECT_EQ(lines[7].action.text, "WELCOME2026");
 }
 
 TEST(InputScript, BadLinesFailWithTheirNumberQuoted) {
-  const char* bad[] = {"1 tap 10",     "x tap 1 2",        "0 tap 1 2",      "2 poke 1 2",
-                       "2 tap 1 2 3",  "2 tap @",          "2 down @button", "await guestBT",
-                       "await @a 0",   "await @a 5 6",     "3 await @a",     "2 tap nan 4",
-                       "2 tap 1e40 1", "2000000000 up 1 1"};
+  const char* bad[] = {"1 tap 10",     "x tap 1 2",         "0 tap 1 2",      "2 poke 1 2",
+                       "2 tap 1 2 3",  "2 tap @",           "2 down @button", "await guestBT",
+                       "await @a 0",   "await @a 5 6",      "3 await @a",     "2 tap nan 4",
+                       "2 tap 1e40 1", "2000000000 up 1 1", "2 type",         "2 type a b"};
   for (const char* line : bad) {
     auto script = InputScript::Parse(std::string("1 tap 5 5\n") + line + "\n");
     ASSERT_FALSE(script.ok()) << line;
@@ -164,6 +168,20 @@ TEST_F(InputPlayerTest, TapsTheCentreOfTheNodeAPathNames) {
   EXPECT_EQ(routed_[0].canvas, (Vec2{-150, -100}));
   EXPECT_EQ(routed_[1].canvas, (Vec2{150, -100}));
   EXPECT_EQ(routed_[2].canvas, (Vec2{0, 0}));
+}
+
+// Typing goes to the focused field; without one the line cannot be played.
+TEST_F(InputPlayerTest, TypesIntoTheFocusedFieldOnly) {
+  Play("1 type CODE1234\n");
+  EXPECT_EQ(Run(1, 1), "input script line 1: no input field has the focus to type into");
+  auto* field = panel_->AddChild("field")->AddComponent<InputField>();
+  field->ActivateInputField();
+  Play("1 type CODE1234\n2 tap @okBT\n");
+  EXPECT_EQ(Run(1, 2), "");
+  ASSERT_EQ(routed_.size(), 2u);
+  EXPECT_EQ(routed_[0].kind, Kind::Type);
+  EXPECT_EQ(routed_[1].kind, Kind::Tap);
+  field->DeactivateInputField();
 }
 
 TEST_F(InputPlayerTest, TapsNeedOneActiveVisibleNode) {
