@@ -9,6 +9,7 @@
 #include "backend/api/server_time.h"
 #include "backend/data/data_service.h"
 #include "backend/http/foreground_handler.h"
+#include "backend/http/op_log_manager.h"
 #include "backend/luasup/lua_env_manager.h"
 #include "game/guide/game_guide.h"
 #include "game/resources/global_resources.h"
@@ -78,6 +79,9 @@ bool HomeBackend::Start(const protocol::Player& player) {
   backend::ForegroundHandler::RegisterDefaultHandler([](int32_t, const std::string&) {});
   backend::Consts::InitUser(7, 4242, "token-of-test", "debug");
   backend::Consts::InitHostPort("");
+  // There is no game server: the queued operations stay queued rather than failing to upload
+  // (and logging so) once a scene has run past the gathering pause.
+  backend::OpLogManager::SetPauses(std::chrono::hours(1), std::chrono::hours(1));
   if (!backend::LogicInitor::Init()) {
     return false;
   }
