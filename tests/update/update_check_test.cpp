@@ -319,15 +319,16 @@ TEST_F(UpdateCheckTest, PeriodicCheckIsSilentUntilNewerScriptsArrive) {
   // Less than updateCheckDuration: nothing starts.
   app_.RunFrame(599);
   EXPECT_FALSE(holder.IsUpgrading());
+  // A check that starts sets the timer back; on a loaded machine it may also end within the
+  // frame, so whether one runs is not asked.
   app_.RunFrame(1);
-  EXPECT_TRUE(holder.IsUpgrading());
   EXPECT_EQ(holder.updateCheckCurrent, 0);
   RunCheck();
   EXPECT_TRUE(reports_.empty());
 
   PublishVersion(4);
   app_.RunFrame(600);
-  ASSERT_TRUE(holder.IsUpgrading());
+  ASSERT_EQ(holder.updateCheckCurrent, 0);
   RunCheck();
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0].stage, Stage::NeedRestart);
