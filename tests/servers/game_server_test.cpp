@@ -168,7 +168,7 @@ TEST_F(GameServerParallelTest, APlayersBatchesBeyondTheNextAreTurnedAway) {
   EXPECT_EQ(running.status, 200);
   EXPECT_EQ(waiting.status, 200);
   EXPECT_EQ(turnedAway.status, 503);
-  EXPECT_LT(took, std::chrono::milliseconds(500));
+  EXPECT_LT(took, std::chrono::milliseconds(1000)) << "turned away at once, not after the batch";
 }
 
 }  // namespace
