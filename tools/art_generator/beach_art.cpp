@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,17 +17,11 @@ namespace {
 std::filesystem::path root;
 int failures = 0;
 
-constexpr float kPi = 3.14159265f;
 const Rgba kWhite{1, 1, 1, 1};
 const Rgba kInk = Hex(0x263238);
 
 void SaveAt(const Canvas& c, const std::filesystem::path& file) {
-  std::filesystem::create_directories(file.parent_path());
-  std::string error;
-  if (!c.SavePng(file.string(), &error)) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-    ++failures;
-  }
+  SavePicture(c, file, &failures);
 }
 
 // The pictures of the buried items go where the beach loads them: "Fish/fish_<type>".
@@ -38,13 +31,6 @@ void SaveFish(const Canvas& c, int type) {
 
 void Save(const Canvas& c, const std::string& name) {
   SaveAt(c, root / "Prefabs/Sprite/Beach" / (name + ".png"));
-}
-
-Rgba Darker(Rgba c, float t) {
-  return Mix(c, {0, 0, 0, c.a}, t);
-}
-Rgba Lighter(Rgba c, float t) {
-  return Mix(c, {1, 1, 1, c.a}, t);
 }
 
 // A fixed pseudo-random value in [0, 1) for a pixel, so that the pictures are the same on every

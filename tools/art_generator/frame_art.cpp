@@ -23,17 +23,7 @@ const Rgba kBrown = Hex(0x5D4037);
 const Rgba kCream = Hex(0xFFF3E0);
 
 void Save(const Canvas& c, const std::string& name) {
-  const auto file = root / "Prefabs/Sprite/Frame" / (name + ".png");
-  std::filesystem::create_directories(file.parent_path());
-  std::string error;
-  if (!c.SavePng(file.string(), &error)) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-    ++failures;
-  }
-}
-
-Rgba Darker(Rgba c, float t) {
-  return Mix(c, {0, 0, 0, c.a}, t);
+  SavePicture(c, root / "Prefabs/Sprite/Frame" / (name + ".png"), &failures);
 }
 
 // A raised rounded box: a darker base under the face, a highlight band on top.

@@ -6,7 +6,6 @@
 #include "tools/art_generator/home_art.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,28 +18,13 @@ namespace {
 std::filesystem::path root;
 int failures = 0;
 
-constexpr float kPi = 3.14159265f;
 const Rgba kWhite{1, 1, 1, 1};
 const Rgba kBrown = Hex(0x5D4037);
 const Rgba kCream = Hex(0xFFF3E0);
 const Rgba kWood = Hex(0xA1693D);
 
 void Save(const Canvas& c, const std::string& name) {
-  const auto file = root / "Prefabs/Sprite/Home" / (name + ".png");
-  std::filesystem::create_directories(file.parent_path());
-  std::string error;
-  if (!c.SavePng(file.string(), &error)) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-    ++failures;
-  }
-}
-
-Rgba Darker(Rgba c, float t) {
-  return Mix(c, {0, 0, 0, c.a}, t);
-}
-
-Rgba Lighter(Rgba c, float t) {
-  return Mix(c, {1, 1, 1, c.a}, t);
+  SavePicture(c, root / "Prefabs/Sprite/Home" / (name + ".png"), &failures);
 }
 
 // A ring between two radii around (cx, cy).

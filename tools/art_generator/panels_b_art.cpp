@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,25 +17,10 @@ namespace {
 std::filesystem::path root;
 int failures = 0;
 
-constexpr float kPi = 3.14159265f;
 const Rgba kWhite{1, 1, 1, 1};
 
 void Save(const Canvas& c, const std::string& name) {
-  const auto file = root / "Prefabs/Sprite/PanelsB" / (name + ".png");
-  std::filesystem::create_directories(file.parent_path());
-  std::string error;
-  if (!c.SavePng(file.string(), &error)) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-    ++failures;
-  }
-}
-
-Rgba Darker(Rgba c, float t) {
-  return Mix(c, {0, 0, 0, c.a}, t);
-}
-
-Rgba Lighter(Rgba c, float t) {
-  return Mix(c, {1, 1, 1, c.a}, t);
+  SavePicture(c, root / "Prefabs/Sprite/PanelsB" / (name + ".png"), &failures);
 }
 
 // A five-pointed star around (cx, cy), its first point up.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,21 +23,7 @@ const Rgba kWood = Hex(0x8D6E63);
 const Rgba kCloud = Hex(0xF6FAFF);
 
 void Save(const Canvas& c, const std::string& name) {
-  const auto file = root / "Prefabs/Sprite/Puzzle" / (name + ".png");
-  std::filesystem::create_directories(file.parent_path());
-  std::string error;
-  if (!c.SavePng(file.string(), &error)) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-    ++failures;
-  }
-}
-
-Rgba Darker(Rgba c, float t) {
-  return Mix(c, {0, 0, 0, c.a}, t);
-}
-
-Rgba Lighter(Rgba c, float t) {
-  return Mix(c, {1, 1, 1, c.a}, t);
+  SavePicture(c, root / "Prefabs/Sprite/Puzzle" / (name + ".png"), &failures);
 }
 
 float Smooth(float t) {

@@ -5,12 +5,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace art {
 
 Rgba Mix(Rgba a, Rgba b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
           a.a + (b.a - a.a) * t};
+}
+
+Rgba Darker(Rgba c, float t) {
+  return Mix(c, {0, 0, 0, c.a}, t);
+}
+
+Rgba Lighter(Rgba c, float t) {
+  return Mix(c, {1, 1, 1, c.a}, t);
+}
+
+void SavePicture(const Canvas& c, const std::filesystem::path& file, int* failures) {
+  std::filesystem::create_directories(file.parent_path());
+  std::string error;
+  if (!c.SavePng(file.string(), &error)) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+    ++*failures;
+  }
 }
 
 Canvas::Canvas(int width, int height)

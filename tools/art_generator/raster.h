@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@ inline Rgba Hex(unsigned rgb, float a = 1) {
   return {((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f, a};
 }
 Rgba Mix(Rgba a, Rgba b, float t);
+// The colour moved a fraction t towards black or white, its alpha kept.
+Rgba Darker(Rgba c, float t);
+Rgba Lighter(Rgba c, float t);
+
+inline constexpr float kPi = 3.14159265f;
 
 // A picture drawn with anti-aliased shapes (4 x 4 samples a pixel), y down.
 class Canvas {
@@ -40,5 +46,9 @@ class Canvas {
   int width_, height_;
   std::vector<Rgba> pixels_;
 };
+
+// Writes the picture as a PNG file, making its folder; a failure is reported on stderr and
+// counted in *failures, so that a generator run can go on and fail at its end.
+void SavePicture(const Canvas& c, const std::filesystem::path& file, int* failures);
 
 }  // namespace art

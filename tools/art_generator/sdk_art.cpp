@@ -4,7 +4,6 @@
 #include "tools/art_generator/sdk_art.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,17 +25,7 @@ const Rgba kOrange = Hex(0xFF9800);
 const Rgba kRed = Hex(0xE53935);
 
 void Save(const Canvas& c, const std::string& name) {
-  const auto file = root / "Prefabs/Sprite/SDK" / (name + ".png");
-  std::filesystem::create_directories(file.parent_path());
-  std::string error;
-  if (!c.SavePng(file.string(), &error)) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-    ++failures;
-  }
-}
-
-Rgba Darker(Rgba c, float t) {
-  return Mix(c, {0, 0, 0, c.a}, t);
+  SavePicture(c, root / "Prefabs/Sprite/SDK" / (name + ".png"), &failures);
 }
 
 // A panel frame: a brown rim around a cream face, with a light band under the top edge and,

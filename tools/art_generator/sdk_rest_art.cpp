@@ -3,7 +3,6 @@
 // person, a letter), in no maker's look.
 #include "tools/art_generator/sdk_rest_art.h"
 
-#include <cstdio>
 #include <string>
 
 #include "tools/art_generator/raster.h"
@@ -19,13 +18,7 @@ const Rgba kCream = Hex(0xFFF8EC);
 const Rgba kRim = Hex(0xD7B99A);
 
 void Save(const Canvas& c, const std::string& name) {
-  const auto file = root / "Prefabs/Sprite/SDK" / (name + ".png");
-  std::filesystem::create_directories(file.parent_path());
-  std::string error;
-  if (!c.SavePng(file.string(), &error)) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-    ++failures;
-  }
+  SavePicture(c, root / "Prefabs/Sprite/SDK" / (name + ".png"), &failures);
 }
 
 Rgba Shade(Rgba c, float t) {

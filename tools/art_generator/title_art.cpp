@@ -28,17 +28,7 @@ const Rgba kBrown = Hex(0x5D4037);
 const Rgba kWood = Hex(0x9C6B3E);
 
 void Save(const Canvas& c, const std::string& name) {
-  const auto file = root / "Prefabs/Sprite/Title" / (name + ".png");
-  std::filesystem::create_directories(file.parent_path());
-  std::string error;
-  if (!c.SavePng(file.string(), &error)) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-    ++failures;
-  }
-}
-
-Rgba Darker(Rgba c, float t) {
-  return Mix(c, {0, 0, 0, c.a}, t);
+  SavePicture(c, root / "Prefabs/Sprite/Title" / (name + ".png"), &failures);
 }
 
 // --- Text: a line rendered four times larger than drawn, so that each of the canvas' 4 x 4
