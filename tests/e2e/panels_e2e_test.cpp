@@ -10,12 +10,9 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "protocol/enum.pb.h"
@@ -23,7 +20,6 @@
 #include "protocol/player_db_data.pb.h"
 #include "standin/servers/game_store.h"
 #include "tests/e2e/startup_e2e.h"
-#include "tests/support/child_process.h"
 #include "tests/support/farm_process.h"
 #include "tests/support/tree_dump_reader.h"
 
@@ -100,99 +96,23 @@ std::string ToHome() {
   return e2e::TitleToLogin() + e2e::GuestLogin(true) + e2e::AwaitHome();
 }
 
-// A run of farm on the session's client folder that the test watches while it plays, with a
-// tree dump every few frames; stopped when it goes out of scope.
-class LiveRun {
+// A watched run of farm with a tree dump every few frames, and the waits these tests need.
+class LiveRun : public e2e::WatchedFarm {
  public:
-  static constexpr int kEvery = 10;
-  static constexpr int kLast = 4000;
-
-  LiveRun(GameSession& session, const std::string& script) : session_(session) {
-    const std::filesystem::path file = session.scratch() / "panels_script.txt";
-    std::ofstream(file) << script;
-    std::vector<std::string> argv = {testing_support::FarmProgram(),
-                                     "--headless",
-                                     "--data",
-                                     session.clientDir().string(),
-                                     "--servers",
-                                     session.servers().url(),
-                                     "--ca",
-                                     session.servers().caFile().string(),
-                                     "--frames",
-                                     std::to_string(kLast),
-                                     "--input",
-                                     file.string()};
-    for (int frame = kEvery; frame <= kLast; frame += kEvery) {
-      argv.push_back("--dump-tree");
-      argv.push_back(std::to_string(frame) + ":" + DumpFile(frame).string());
-    }
-    std::string error;
-    farm_ = testing_support::ChildProcess::Start(argv, {{"SDL_AUDIODRIVER", "dummy"}}, &error);
-    EXPECT_NE(farm_, nullptr) << error;
-  }
-  ~LiveRun() { Stop(); }
-
-  bool ok() const { return farm_ != nullptr; }
-  std::string output() const { return farm_ ? farm_->output() : ""; }
-  void Stop() {
-    if (farm_) {
-      farm_->Stop();
-    }
-  }
+  LiveRun(GameSession& session, const std::string& script)
+      : WatchedFarm(session, script, 10, 4000), session_(session) {}
 
   // Waits until the game server's store holds `count` operations of the type.
   bool AwaitOps(uint32_t pid, protocol::BizMsgType type, int count) {
-    return Await([&] { return CountOps(session_, pid, type) >= count; });
-  }
-  // Waits until the newest dump shows the text on a visible node at the path.
-  bool AwaitText(const std::string& path, const std::string& text) {
-    return Await([&] {
-      auto dump = NewestDump();
-      const testing_support::TreeDump::Node* node = dump ? dump->FindVisible(path) : nullptr;
-      return node != nullptr && node->contains("text") && (*node)["text"] == text;
-    });
-  }
-  // Waits until the newest dump shows a visible node at the path.
-  bool AwaitShown(const std::string& path) {
-    return Await([&] {
-      auto dump = NewestDump();
-      return dump && dump->IsVisible(path);
-    });
+    return e2e::AwaitTrue([&] { return CountOps(session_, pid, type) >= count; });
   }
   // Waits until farm has written the text.
   bool AwaitOutput(const std::string& text) {
-    return Await([&] { return output().find(text) != std::string::npos; });
+    return e2e::AwaitTrue([&] { return output().find(text) != std::string::npos; });
   }
 
  private:
-  std::filesystem::path DumpFile(int frame) const {
-    return session_.scratch() / ("panels_tree" + std::to_string(frame) + ".json");
-  }
-  // The newest dump written whole.
-  std::optional<testing_support::TreeDump> NewestDump() const {
-    for (int frame = kLast; frame >= kEvery; frame -= kEvery) {
-      if (std::filesystem::exists(DumpFile(frame))) {
-        std::string error;
-        if (auto dump = testing_support::TreeDump::Load(DumpFile(frame), &error)) {
-          return dump;
-        }
-      }
-    }
-    return std::nullopt;
-  }
-  static bool Await(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (done()) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-  }
-
   GameSession& session_;
-  std::unique_ptr<testing_support::ChildProcess> farm_;
 };
 
 int64_t DayStart() {

@@ -7,11 +7,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -118,93 +116,20 @@ uint32_t SeasonedGuest(e2e::GameSession& game) {
   return pid;
 }
 
-// farm run by the test itself, so that the test can watch what it shows and what reaches the
-// game server while it plays: --headless on the session's client folder, with the script and a
-// dump of the UI tree every few frames.
-class RunningFarm {
+// A watched run of farm with a tree dump every 20 frames.
+class RunningFarm : public e2e::WatchedFarm {
  public:
-  static constexpr int kEvery = 20;
-  static constexpr int kLast = 6000;
-
-  RunningFarm(const e2e::GameSession& game, const std::string& script) : at_(game.scratch()) {
-    const std::filesystem::path file = at_ / "script.txt";
-    std::ofstream(file) << script;
-    std::vector<std::string> argv = {testing_support::FarmProgram(),
-                                     "--headless",
-                                     "--data",
-                                     game.clientDir().string(),
-                                     "--servers",
-                                     game.servers().url(),
-                                     "--ca",
-                                     game.servers().caFile().string(),
-                                     "--frames",
-                                     std::to_string(kLast),
-                                     "--input",
-                                     file.string()};
-    for (int frame = kEvery; frame <= kLast; frame += kEvery) {
-      argv.push_back("--dump-tree");
-      argv.push_back(std::to_string(frame) + ":" + Dump(frame).string());
-    }
-    std::string error;
-    farm_ = ChildProcess::Start(argv, {{"SDL_AUDIODRIVER", "dummy"}}, &error);
-    EXPECT_NE(farm_, nullptr) << error;
-  }
-  ~RunningFarm() { Stop(); }
-
-  bool ok() const { return farm_ != nullptr; }
-  std::string output() const { return farm_ ? farm_->output() : ""; }
-  void Stop() {
-    if (farm_) {
-      farm_->Stop();
-      farm_.reset();
-    }
-    for (int frame = kEvery; frame <= kLast; frame += kEvery) {
-      std::filesystem::remove(Dump(frame));
-    }
-  }
-
-  // Waits until a dump of the running farm shows what `shows` looks for, reading the dumps as
-  // they come (and removing them once read, so that a run leaves little behind).
-  template <class F>
-  bool AwaitShown(F shows, std::chrono::seconds limit = std::chrono::seconds(40)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      for (; std::filesystem::exists(Dump(next_ + kEvery)); next_ += kEvery) {
-        std::string error;
-        const auto dump = TreeDump::Load(Dump(next_), &error);
-        std::filesystem::remove(Dump(next_));
-        if (dump && shows(*dump)) {
-          return true;
-        }
-      }
-      if (!farm_ || farm_->Wait(std::chrono::milliseconds(20)).has_value()) {
-        return false;  // the run ended (a failed line of the script says why in its output)
-      }
-    }
-    return false;
-  }
-
- private:
-  std::filesystem::path Dump(int frame) const {
-    return at_ / ("tree" + std::to_string(frame) + ".json");
-  }
-
-  std::filesystem::path at_;
-  std::unique_ptr<ChildProcess> farm_;
-  int next_ = kEvery;  // the oldest dump not read yet (a dump is whole once the next one exists)
+  RunningFarm(const e2e::GameSession& game, const std::string& script)
+      : WatchedFarm(game, script, 20, 6000) {}
 };
 
 // Waits until the game server's store holds what `done` looks for.
 template <class F>
 bool AwaitServer(const e2e::GameSession& game, F done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto store = ServerStore(game); store && done(*store)) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
+  return e2e::AwaitTrue([&] {
+    auto store = ServerStore(game);
+    return store && done(*store);
+  });
 }
 
 // An input script: the lines after an await count their frames from the frame where it resumes,
@@ -270,18 +195,18 @@ TEST(PanelsBEndToEnd, TheMailboxClaimsAMailsGoldAndDeletesAPlainMail) {
       .Await("EmailsUI/content/noText");
   RunningFarm farm(game, script.text());
   ASSERT_TRUE(farm.ok());
-  EXPECT_TRUE(farm.AwaitShown([](const TreeDump& dump) {
+  EXPECT_TRUE(farm.AwaitDump([](const TreeDump& dump) {
     return dump.TextAt("RewardUI/content/itemParent/ItemUI/countText") == "120" &&
            dump.IsVisible("RewardUI/content/itemParent/ItemUI");
   })) << farm.output();
-  EXPECT_TRUE(farm.AwaitShown([](const TreeDump& dump) {
+  EXPECT_TRUE(farm.AwaitDump([](const TreeDump& dump) {
     return dump.IsVisible("EmailInfoUI/content/paper/contentTransform/contentText") &&
            dump.TextAt("EmailInfoUI/content/titleBar/titleText") == "Welcome" &&
            dump.TextAt("EmailInfoUI/content/paper/contentTransform/contentText") ==
                "Hello\nfarmer" &&
            dump.TextAt("EmailInfoUI/content/getBT/text") == "Delete";
   })) << farm.output();
-  EXPECT_TRUE(farm.AwaitShown([](const TreeDump& dump) {
+  EXPECT_TRUE(farm.AwaitDump([](const TreeDump& dump) {
     return dump.TextAt("EmailsUI/content/noText") == "No mail yet" &&
            dump.IsVisible("EmailsUI/content/noText") && !dump.IsVisible("EmailCell") &&
            !dump.IsVisible("MainUI/emailBT");
@@ -347,29 +272,29 @@ TEST(PanelsBEndToEnd, NewsSwitchesAndAGiftCodeFromTheHomeScreen) {
       .Await("EmailsUI/content/noText");
   RunningFarm farm(game, script.text());
   ASSERT_TRUE(farm.ok());
-  EXPECT_TRUE(farm.AwaitShown([](const TreeDump& dump) {
+  EXPECT_TRUE(farm.AwaitDump([](const TreeDump& dump) {
     return dump.TextAt("NewCell/titleText") == "Spring fair" &&
            dump.IsVisible("NewCell/unreadImage");
   })) << farm.output();
-  EXPECT_TRUE(farm.AwaitShown([](const TreeDump& dump) {
+  EXPECT_TRUE(farm.AwaitDump([](const TreeDump& dump) {
     return dump.TextAt("NewsInfoUI/content/titleBar/titleText") == "Spring fair" &&
            dump.TextAt("NewsInfoUI/content/paper/contentTransform/contentText") ==
                "The fair opens today";
   })) << farm.output();
-  EXPECT_TRUE(farm.AwaitShown([](const TreeDump& dump) {
+  EXPECT_TRUE(farm.AwaitDump([](const TreeDump& dump) {
     return dump.IsVisible("NewCell") && !dump.IsVisible("NewsInfoUI") &&
            !dump.IsVisible("NewCell/unreadImage");
   })) << farm.output();
-  EXPECT_TRUE(farm.AwaitShown([](const TreeDump& dump) {
+  EXPECT_TRUE(farm.AwaitDump([](const TreeDump& dump) {
     return dump.IsVisible("SettingsUI/content/bgmBT/nameText") &&
            !dump.IsVisible("SettingsUI/content/bgmBT/selectBT/selectImage") &&
            !dump.IsVisible("SettingsUI/content/soundBT/selectBT/selectImage");
   })) << farm.output();
-  EXPECT_TRUE(farm.AwaitShown([](const TreeDump& dump) {
+  EXPECT_TRUE(farm.AwaitDump([](const TreeDump& dump) {
     return dump.IsVisible(kToast) &&
            dump.TextAt(kToast) == "Code redeemed! Your gift is on its way by mail.";
   })) << farm.output();
-  EXPECT_TRUE(farm.AwaitShown([](const TreeDump& dump) {
+  EXPECT_TRUE(farm.AwaitDump([](const TreeDump& dump) {
     return dump.TextAt("EmailCell/titleText") == "Weekly gift";
   })) << farm.output();
   EXPECT_TRUE(AwaitServer(game, [&](standin::GameStore& store) {
@@ -392,7 +317,7 @@ TEST(PanelsBEndToEnd, NewsSwitchesAndAGiftCodeFromTheHomeScreen) {
   next.Tap("MainUI/settingBT", 30).Await("SettingsUI/content/bgmBT/nameText");
   RunningFarm again(game, next.text());
   ASSERT_TRUE(again.ok());
-  EXPECT_TRUE(again.AwaitShown([](const TreeDump& dump) {
+  EXPECT_TRUE(again.AwaitDump([](const TreeDump& dump) {
     return dump.IsVisible("SettingsUI/content/bgmBT/nameText") &&
            !dump.IsVisible("SettingsUI/content/bgmBT/selectBT/selectImage") &&
            !dump.IsVisible("SettingsUI/content/soundBT/selectBT/selectImage") &&

@@ -4,6 +4,9 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <fstream>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/preferences.h"
@@ -125,6 +128,93 @@ StoredLogin GameSession::StoreFullAccount(const std::string& address, const std:
   prefs.SetInt("sdkPlayerId", stored.player);
   prefs.SetString("sdkToken", stored.token);
   return stored;
+}
+
+WatchedFarm::WatchedFarm(const GameSession& session, const std::string& script, int every, int last)
+    : at_(session.scratch()), every_(every), last_(last), next_(every) {
+  const std::filesystem::path file = at_ / "watched_script.txt";
+  std::ofstream(file) << script;
+  std::vector<std::string> argv = {testing_support::FarmProgram(),
+                                   "--headless",
+                                   "--data",
+                                   session.clientDir().string(),
+                                   "--servers",
+                                   session.servers().url(),
+                                   "--ca",
+                                   session.servers().caFile().string(),
+                                   "--frames",
+                                   std::to_string(last),
+                                   "--input",
+                                   file.string()};
+  for (int frame = every; frame <= last; frame += every) {
+    argv.push_back("--dump-tree");
+    argv.push_back(std::to_string(frame) + ":" + Dump(frame).string());
+  }
+  std::string error;
+  farm_ = testing_support::ChildProcess::Start(argv, {{"SDL_AUDIODRIVER", "dummy"}}, &error);
+  EXPECT_NE(farm_, nullptr) << error;
+}
+
+WatchedFarm::~WatchedFarm() {
+  Stop();
+}
+
+void WatchedFarm::Stop() {
+  if (stopped_) {
+    return;  // a later run on the folder writes dumps of the same names
+  }
+  stopped_ = true;
+  if (farm_) {
+    farm_->Stop();
+  }
+  for (int frame = every_; frame <= last_; frame += every_) {
+    std::filesystem::remove(Dump(frame));
+  }
+}
+
+bool WatchedFarm::AwaitDump(const std::function<bool(const testing_support::TreeDump&)>& shows,
+                            std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (; std::filesystem::exists(Dump(next_ + every_)); next_ += every_) {
+      std::string error;
+      const auto dump = testing_support::TreeDump::Load(Dump(next_), &error);
+      if (dump && shows(*dump)) {
+        return true;
+      }
+      std::filesystem::remove(Dump(next_));
+    }
+    if (!farm_ || farm_->Wait(std::chrono::milliseconds(20)).has_value()) {
+      return false;
+    }
+  }
+  return false;
+}
+
+bool WatchedFarm::AwaitShown(const std::string& path) {
+  return AwaitDump([&](const testing_support::TreeDump& dump) { return dump.IsVisible(path); });
+}
+
+bool WatchedFarm::AwaitText(const std::string& path, const std::string& text) {
+  return AwaitDump([&](const testing_support::TreeDump& dump) {
+    const testing_support::TreeDump::Node* node = dump.FindVisible(path);
+    return node != nullptr && node->contains("text") && (*node)["text"] == text;
+  });
+}
+
+std::filesystem::path WatchedFarm::Dump(int frame) const {
+  return at_ / ("watched_tree" + std::to_string(frame) + ".json");
+}
+
+bool AwaitTrue(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return done();
 }
 
 }  // namespace e2e

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/farm_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tree_dump_reader.h"
 
 namespace e2e {
 
@@ -68,5 +72,44 @@ class GameSession {
   testing_support::TempDir dir_;
   std::unique_ptr<testing_support::FarmServers> servers_;
 };
+
+// farm run by the test itself on a session's client folder, so that the test can watch what it
+// shows and what reaches the game server while it plays: --headless with the script and a dump
+// of the UI tree every `every` frames up to `last`. Stopped, its dumps removed, when it goes.
+class WatchedFarm {
+ public:
+  WatchedFarm(const GameSession& session, const std::string& script, int every, int last);
+  ~WatchedFarm();
+  WatchedFarm(const WatchedFarm&) = delete;
+  WatchedFarm& operator=(const WatchedFarm&) = delete;
+
+  bool ok() const { return farm_ != nullptr; }
+  std::string output() const { return farm_ ? farm_->output() : ""; }
+  void Stop();
+
+  // Waits until a dump shows what `shows` looks for, reading the dumps in order as they come
+  // (a dump is whole once the next exists) and removing those read before it; the dump that
+  // showed it is read again by the next wait. False when the limit passes or the run ends first
+  // (a failed line of the script says why in the output).
+  bool AwaitDump(const std::function<bool(const testing_support::TreeDump&)>& shows,
+                 std::chrono::seconds limit = std::chrono::seconds(40));
+  // The same for a visible node at the path, and for one that also shows the text.
+  bool AwaitShown(const std::string& path);
+  bool AwaitText(const std::string& path, const std::string& text);
+
+ private:
+  std::filesystem::path Dump(int frame) const;
+
+  std::filesystem::path at_;
+  int every_;
+  int last_;
+  int next_;  // the oldest dump not yet read
+  bool stopped_ = false;
+  std::unique_ptr<testing_support::ChildProcess> farm_;
+};
+
+// Polls `done` every 100 ms until it holds or the limit passes.
+bool AwaitTrue(const std::function<bool()>& done,
+               std::chrono::seconds limit = std::chrono::seconds(40));
 
 }  // namespace e2e
