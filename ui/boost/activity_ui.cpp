@@ -166,12 +166,7 @@ Node* BuildActivityUITemplate(Node* parent) {
   panel->diamondBT = AddTextCostBT(body, "diamondBT", 196, 92);
   panel->diamondBT->node()->SetAnchoredPosition({210, -170});
   FitToBox(panel->diamondBT->text, 14);
-  platform::Image* banner =
-      panel_look::AddPanelFrame(body, "refresh", panel_look::kPill, {520, 56}, {0, -290});
-  AddImage(banner->node(), "clock", panel_look::kClock, {44, 44}, {-230, 0});
-  panel->refreshText =
-      AddText(banner->node(), "refreshText", look::kSmallSize + 4, {400, 50}, {20, 0});
-  FitToBox(panel->refreshText, 16);
+  panel->refreshText = panel_look::AddRefreshCountdown(body, -290);
   return frame.root;
 }
 

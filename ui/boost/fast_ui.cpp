@@ -151,12 +151,7 @@ Node* BuildFastUITemplate(Node* parent) {
   panel->fastAdBT = AddTextAdBT(body, "fastAdBT", 260, 96);
   panel->fastAdBT->node()->SetAnchoredPosition({150, -200});
   FitToBox(panel->fastAdBT->text, 16);
-  platform::Image* banner =
-      panel_look::AddPanelFrame(body, "refresh", panel_look::kPill, {520, 56}, {0, -330});
-  AddImage(banner->node(), "clock", panel_look::kClock, {44, 44}, {-230, 0});
-  panel->refreshText =
-      AddText(banner->node(), "refreshText", look::kSmallSize + 4, {400, 50}, {20, 0});
-  FitToBox(panel->refreshText, 16);
+  panel->refreshText = panel_look::AddRefreshCountdown(body, -330);
   return frame.root;
 }
 

@@ -233,12 +233,7 @@ Node* BuildMissionsUITemplate(Node* parent) {
   auto* panel = AttachPanel<MissionsUI>(frame);
   panel->missionUI = kMissionUITemplate;
   panel->tableView = AddTableView(frame.content, "tableView", {680, 760}, {0, 90});
-  platform::Image* banner =
-      panel_look::AddPanelFrame(frame.content, "refresh", panel_look::kPill, {520, 56}, {0, -498});
-  AddImage(banner->node(), "clock", panel_look::kClock, {44, 44}, {-230, 0});
-  panel->refreshText =
-      AddText(banner->node(), "refreshText", look::kSmallSize + 4, {400, 50}, {20, 0});
-  FitToBox(panel->refreshText, 16);
+  panel->refreshText = panel_look::AddRefreshCountdown(frame.content, -498);
   return frame.root;
 }
 

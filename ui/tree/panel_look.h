@@ -5,7 +5,9 @@
 
 #include "platform/screen/image.h"
 #include "platform/screen/node.h"
+#include "platform/screen/text.h"
 #include "sdk/zyl_color.h"
+#include "ui/widgets/fit_text.h"
 #include "ui/widgets/view_builder.h"
 
 // The art of the tree, boost, shop and mission panels (tools/art_generator/panels_art.cpp), with
@@ -53,6 +55,16 @@ inline platform::Image* AddPanelFrame(platform::Node* parent, std::string name,
   platform::Image* image = AddImage(parent, std::move(name), path, size, position);
   image->SetBorders(BordersOf(path));
   return image;
+}
+
+// The countdown to the next refresh: a pill with the clock and its text, centred at height y.
+inline platform::Text* AddRefreshCountdown(platform::Node* parent, float y) {
+  platform::Image* banner = AddPanelFrame(parent, "refresh", kPill, {520, 56}, {0, y});
+  AddImage(banner->node(), "clock", kClock, {44, 44}, {-230, 0});
+  platform::Text* text =
+      AddText(banner->node(), "refreshText", look::kSmallSize + 4, {400, 50}, {20, 0});
+  FitToBox(text, 16);
+  return text;
 }
 
 // The colours of gains and counts, as 0-255 components.
