@@ -17,7 +17,11 @@ Uint8 Byte(float c) {
 }  // namespace
 
 SdlDrawTarget::SdlDrawTarget(SDL_Renderer* renderer, Vec2 canvasSize, Vec2 pixelSize)
-    : renderer_(renderer), canvas_(canvasSize), pixels_(pixelSize) {}
+    : renderer_(renderer), canvas_(canvasSize), pixels_(pixelSize) {
+  SDL_RendererInfo info;
+  software_ =
+      SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlDrawTarget::~SdlDrawTarget() {
   for (SDL_Texture* layer : layers_) {
@@ -101,6 +105,10 @@ bool SdlDrawTarget::CopyRotated(Sprite* sprite, SDL_Texture* texture, const Draw
   SDL_SetTextureColorMod(texture, Byte(tl.color.r), Byte(tl.color.g), Byte(tl.color.b));
   SDL_SetTextureAlphaMod(texture, Byte(tl.color.a));
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);  // the turned picture's corners are clear
+  if (!software_) {
+    SDL_RenderCopyExF(renderer_, texture, &source, &out, degrees, nullptr, SDL_FLIP_NONE);
+    return true;
+  }
   // The software renderer turns a nearest-sampled picture several times faster than it fills
   // triangles, which sample the nearest pixel too. It reads the mode when it draws: flush first.
   SDL_ScaleMode scale = SDL_ScaleModeLinear;

@@ -57,6 +57,7 @@ class SdlDrawTarget : public DrawTarget {
   bool CopyRotated(Sprite* sprite, SDL_Texture* texture, const DrawVertex* vertices, int count);
   void Geometry(SDL_Texture* texture, const DrawVertex* vertices, int count, bool blend);
   SDL_Renderer* renderer_;
+  bool software_ = false;
   Vec2 canvas_;
   Vec2 pixels_;
   std::vector<PixelRect> clips_;
