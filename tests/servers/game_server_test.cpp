@@ -71,13 +71,13 @@ TEST_F(GameServerTest, BatchesReuseThePreparedStatements) {
 
 namespace {
 
-// A player whose batch is long does not stall the others, and the long batch is cut at the
+// A player whose batch is long does not stall the others, and a long batch is cut at the
 // server's time budget: the answer accepts what was replayed, the rest comes with the next one.
 class GameServerParallelTest : public servers_test::ServersFixture {
  protected:
   void SetUp() override {
     standin::ServersApp::Options options;
-    options.batchBudget = std::chrono::milliseconds(1000);
+    options.batchBudget = Budget();
     options.gameMaxRequestBytes = 16u << 20;  // room for a batch that takes seconds
     StartServers(options);
     app_.Game().SetObserver([this](const standin::HttpRequest&) {
@@ -86,6 +86,8 @@ class GameServerParallelTest : public servers_test::ServersFixture {
       arrival_.notify_all();
     });
   }
+  // Long enough that the long batch below runs to its end.
+  virtual std::chrono::milliseconds Budget() const { return std::chrono::seconds(20); }
 
   // Waits until `count` requests have reached the game server's handler (read and signed in),
   // then a moment more for the last one to take its player.
@@ -97,38 +99,57 @@ class GameServerParallelTest : public servers_test::ServersFixture {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 
+  // A batch of echo operations that takes the server a good part of a second or more.
+  static constexpr uint32_t kOps = 300000;
+  static std::vector<Op> LongBatch() {
+    std::vector<Op> ops;
+    const int64_t now = NowMs();
+    for (uint32_t i = 1; i <= kOps; ++i) {
+      ops.push_back(Echo(i, now));
+    }
+    return ops;
+  }
+
   std::mutex mutex_;
   std::condition_variable arrival_;
   int arrived_ = 0;
 };
 
-TEST_F(GameServerParallelTest, OnePlayersLongBatchStallsNobodyAndIsCutAtTheBudget) {
+TEST_F(GameServerParallelTest, OnePlayersLongBatchStallsNobody) {
   const servers_test::Player heavy = NewPlayer("device-heavy");
   const servers_test::Player light = NewPlayer("device-light");
-  constexpr uint32_t kOps = 300000;
-  std::vector<Op> ops;
-  const int64_t now = NowMs();
-  for (uint32_t i = 1; i <= kOps; ++i) {
-    ops.push_back(Echo(i, now));
-  }
-  const std::string body = UploadBody(ops);
+  const std::string body = UploadBody(LongBatch());
   servers_test::Answer heavyAnswer;
+  std::atomic<bool> heavyAnswered{false};
   std::thread sender([&] {
     auto client = GameClient();
     heavyAnswer = Post(*client, heavy, body);
+    heavyAnswered = true;
   });
   AwaitArrivals(1);  // the heavy batch is replaying
-  const auto start = Clock::now();
-  const servers_test::Answer lightAnswer = Upload(light, {Echo(1, now)});
-  const auto lightTook = Clock::now() - start;
+  const servers_test::Answer lightAnswer = Upload(light, {Echo(1, NowMs())});
+  // Behind the heavy batch it would be answered only after it, whatever the machine's speed.
+  EXPECT_FALSE(heavyAnswered) << "the light player waited for the heavy one";
   sender.join();
   EXPECT_EQ(lightAnswer.resp.code(), 0);
-  // Behind the heavy batch it would wait out the 2 s budget; a loaded machine needs some slack.
-  EXPECT_LT(lightTook, std::chrono::milliseconds(1000))
-      << std::chrono::duration_cast<std::chrono::milliseconds>(lightTook).count() << " ms";
   ASSERT_EQ(heavyAnswer.status, 200);
-  EXPECT_EQ(heavyAnswer.resp.code(), 0);
-  const uint32_t accepted = heavyAnswer.resp.seq_id();
+  EXPECT_EQ(heavyAnswer.resp.seq_id(), kOps);
+}
+
+class GameServerBudgetTest : public GameServerParallelTest {
+ protected:
+  // Far shorter than the long batch takes on any machine.
+  std::chrono::milliseconds Budget() const override { return std::chrono::milliseconds(100); }
+};
+
+TEST_F(GameServerBudgetTest, ALongBatchIsCutAtTheBudgetAndGoesOnWithTheNext) {
+  const servers_test::Player heavy = NewPlayer("device-heavy");
+  const std::vector<Op> ops = LongBatch();
+  auto client = GameClient();
+  const servers_test::Answer answer = Post(*client, heavy, UploadBody(ops));
+  ASSERT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.resp.code(), 0);
+  const uint32_t accepted = answer.resp.seq_id();
   EXPECT_GT(accepted, 0u);
   EXPECT_LT(accepted, kOps) << "the budget ended the batch";
   // The client sends the rest again; the server goes on where it stopped.
@@ -142,12 +163,7 @@ TEST_F(GameServerParallelTest, OnePlayersLongBatchStallsNobodyAndIsCutAtTheBudge
 // once, so that one player cannot hold every worker.
 TEST_F(GameServerParallelTest, APlayersBatchesBeyondTheNextAreTurnedAway) {
   const servers_test::Player heavy = NewPlayer("device-flood");
-  std::vector<Op> ops;
-  const int64_t now = NowMs();
-  for (uint32_t i = 1; i <= 300000; ++i) {
-    ops.push_back(Echo(i, now));
-  }
-  const std::string body = UploadBody(ops);
+  const std::string body = UploadBody(LongBatch());
   servers_test::Answer running;
   servers_test::Answer waiting;
   std::thread first([&] {
