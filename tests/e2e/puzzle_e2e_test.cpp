@@ -51,6 +51,13 @@ constexpr Vec2 kBoardCentre{0, -250};
 constexpr const char* kFrameMs = "100";
 constexpr int kLineFrames = 12;
 constexpr int kChainFrames = 20;
+// A run that the test stops once the planting reached the game server: the uploads go out in real
+// time, so a count of frames, which pass faster than that, could end the run before they do. A
+// failed line of the script ends it sooner.
+constexpr const char* kUntilStopped = "100000";
+// Frames a run that ends by its count keeps for the start-up's exchanges, which take real time
+// while the frames pass as fast as they are drawn.
+constexpr int64_t kExchangeFrames = 600;
 
 // The generator of the rules' board sequences, from the state the record keeps.
 std::vector<uint64_t> Sequence(uint64_t state) {
@@ -280,7 +287,7 @@ TEST_F(PuzzleEndToEnd, ANewGuestIsLedFromHomeThroughTheMapToAWonLevelAndPlantsIt
   auto run = testing_support::ChildProcess::Start(
       {testing_support::FarmProgram(), "--headless", "--data", game.clientDir().string(),
        "--servers", game.servers().url(), "--ca", game.servers().caFile().string(), "--frames",
-       "1500", "--frame-ms", kFrameMs, "--input", script.string()},
+       kUntilStopped, "--frame-ms", kFrameMs, "--input", script.string()},
       {{"SDL_AUDIODRIVER", "dummy"}}, &error);
   ASSERT_NE(run, nullptr) << error;
   std::vector<standin::GameOp> ops;
@@ -349,8 +356,9 @@ TEST_F(PuzzleEndToEnd, ALostLevelOffersStepsThenShowsTheLossAndReturnsToTheMap) 
   script += "await @PuzzleStepUI/content/closeBT 300\n5 tap @PuzzleStepUI/content/closeBT\n";
   script += "await @PuzzleResultUI/content/defeatObj 300\n5 tap @PuzzleResultUI/content/backBT\n";
   script += "await @GlobalUI/MapUI 300\n20 tap @GlobalUI/MapUI/backBT\n";
-  const auto run = game.Play(script, "", {"--frame-ms", kFrameMs},
-                             static_cast<int64_t>(chains.size()) * kChainFrames + 200);
+  const auto run =
+      game.Play(script, "", {"--frame-ms", kFrameMs},
+                static_cast<int64_t>(chains.size()) * kChainFrames + 200 + kExchangeFrames);
   ASSERT_TRUE(run.ok()) << run.Describe();
 
   const Player client = e2e::ClientRecord(game.clientDir());

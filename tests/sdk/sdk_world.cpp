@@ -45,6 +45,10 @@ SdkWorld::~SdkWorld() {
 }
 
 void SdkWorld::Frame(double dt) {
+  Step(dt, true);
+}
+
+void SdkWorld::Step(double dt, bool deliverReplies) {
   now_ += dt;
   platform::FrameTime time;
   time.deltaTime = dt;
@@ -54,7 +58,9 @@ void SdkWorld::Frame(double dt) {
   time.frameCount = ++frames_;
   tree.Update(time);
   platform::Tweens::Update(static_cast<float>(dt));
-  sdk::ZylSDKHttp::Step(dt);
+  if (deliverReplies) {
+    sdk::ZylSDKHttp::Step(dt);
+  }
   platform::Node::FlushDestroyed();
   tree.Layout();
 }
@@ -91,7 +97,9 @@ void SdkWorld::Tap(std::string_view path) {
   const platform::Vec2 centre = node->LocalToWorld().Apply(node->rect().center());
   tree.pointers().Down(0, centre, centre);
   tree.pointers().Up(0, centre, centre);
-  Frame();
+  // The tap's own frame answers nothing: what the tap started is answered in a later frame, so a
+  // test sees its loading open however fast the server replies.
+  Step(1.0 / 60, false);
 }
 
 void SdkWorld::Type(std::string_view path, const std::string& text) {

@@ -29,7 +29,8 @@ class SdkWorld {
   // a path when only one active node has it; nullptr when none.
   platform::Node* Find(std::string_view path) const;
   bool Visible(std::string_view path) const;
-  // Presses and releases the pointer at the node's centre (the test fails when it is missing).
+  // Presses and releases the pointer at the node's centre (the test fails when it is missing),
+  // then runs a frame that delivers no exchange's reply.
   void Tap(std::string_view path);
   // Types into the input field at the path, replacing its text.
   void Type(std::string_view path, const std::string& text);
@@ -37,6 +38,8 @@ class SdkWorld {
   std::string TextAt(std::string_view path) const;
 
  private:
+  void Step(double dt, bool deliverReplies);
+
   double now_ = 0;
   int64_t frames_ = 0;
 };
