@@ -72,8 +72,13 @@ std::string ParseLine(std::string_view line, InputLine* out) {
   if (f[0] == "await") {
     out->await = true;
     out->awaitFrames = InputScript::kDefaultAwaitFrames;
-    if (f.size() < 2 || f.size() > 3 || !ParseTarget(f[1], &out->awaitPath)) {
-      return "expected await @PATH [FRAMES]";
+    std::string_view target = f.size() >= 2 ? f[1] : std::string_view();
+    out->awaitGone = target.starts_with('!');
+    if (out->awaitGone) {
+      target.remove_prefix(1);
+    }
+    if (f.size() < 2 || f.size() > 3 || !ParseTarget(target, &out->awaitPath)) {
+      return "expected await @PATH [FRAMES] or await !@PATH [FRAMES]";
     }
     if (f.size() == 3 && !ParseFrame(f[2], &out->awaitFrames)) {
       return "the frames of an await are a count from 1 to 1000000000";
@@ -220,7 +225,7 @@ std::string InputPlayer::AwaitDescription() const {
   }
   const InputLine& line = lines_[next_ - 1];
   return "input script line " + std::to_string(line.number) + ": the run ended while awaiting " +
-         QuoteForMessage("@" + line.awaitPath);
+         QuoteForMessage((line.awaitGone ? "!@" : "@") + line.awaitPath);
 }
 
 bool InputPlayer::Step(int64_t frame, Node* canvas,
@@ -241,17 +246,20 @@ bool InputPlayer::Step(int64_t frame, Node* canvas,
         return true;
       }
       std::string ambiguity;
-      if (FindShown(canvas, line.awaitPath, &ambiguity) != nullptr) {
+      const bool shown = FindShown(canvas, line.awaitPath, &ambiguity) != nullptr;
+      // More than one shown node is still shown for an await of its going.
+      if (line.awaitGone ? !shown && ambiguity.empty() : shown) {
         awaiting_ = false;
         base_ = frame - 1;
         continue;
       }
-      if (!ambiguity.empty()) {
+      if (!ambiguity.empty() && !line.awaitGone) {
         return fail(line, QuoteForMessage("@" + line.awaitPath) + " " + ambiguity);
       }
       if (frame - awaitFrom_ + 1 >= line.awaitFrames) {
-        return fail(line, QuoteForMessage("@" + line.awaitPath) +
-                              " was not active and visible within " +
+        return fail(line, QuoteForMessage((line.awaitGone ? "!@" : "@") + line.awaitPath) +
+                              (line.awaitGone ? " was still active and visible after "
+                                              : " was not active and visible within ") +
                               std::to_string(line.awaitFrames) + " frames");
       }
       return true;

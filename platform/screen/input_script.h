@@ -27,6 +27,8 @@ class Node;
 //     holds the rest of the script until PATH names an active, visible node, at most FRAMES
 //     frames (600 when not given); the frames of the lines after it count from the frame where it
 //     resumes, which is their frame 1, as the run's first frame is for the lines before.
+//   await !@PATH [FRAMES]
+//     the same until PATH names no active, visible node (an overlay has gone, say).
 // Blank lines and lines starting with '#' are skipped. Between two awaits the lines run in the
 // order of their frames (script order within a frame).
 struct InputAction {
@@ -43,6 +45,7 @@ struct InputLine {
   bool await = false;
   InputAction action;       // when not await
   std::string awaitPath;    // when await
+  bool awaitGone = false;   // when await: for the node's going rather than its showing
   int64_t awaitFrames = 0;  // when await
 };
 

@@ -100,11 +100,15 @@ std::string DrawLines(const Chain& chain, int frame) {
   return lines;
 }
 
-// Waits out a tutorial line's second and taps it away; the lines after it count from the line's
-// showing.
+// The game's busy overlay, up while a request that holds the screen (a tutorial step's
+// completion, a start or finish) waits for the rules' answer, which takes real time.
+constexpr const char* kAwaitIdle = "await !@GlobalLoading/loadingObj 600\n";
+
+// Waits out a tutorial line's second and taps it away once no request holds the screen; the
+// lines after it count from then.
 std::string CloseLine() {
-  return "await @DialogUI/closeMaskBT 600\n" + std::to_string(kLineFrames) +
-         " tap @DialogUI/closeMaskBT\n";
+  return std::string("await @DialogUI/closeMaskBT 600\n") + kAwaitIdle +
+         std::to_string(kLineFrames) + " tap @DialogUI/closeMaskBT\n";
 }
 
 // The first chain goes under the tutorial's highlight on the bottom row, the pieces of columns
@@ -203,8 +207,8 @@ std::vector<Chain> LosingChains(const std::vector<uint64_t>& sequence, int32_t f
 std::string PlayFirstLevel(const std::vector<Chain>& chains) {
   std::string lines = e2e::TitleToLogin() + e2e::GuestLogin(true) + e2e::AwaitHome();
   lines += CloseLine();
-  lines += "await @GuideMaskUI/maskRect 300\n5 tap @puzzleBT\n";
-  lines += "await @MapLevelUI 300\n5 tap @MapLevelUI\n";
+  lines += "await @GuideMaskUI/maskRect 300\n" + std::string(kAwaitIdle) + "5 tap @puzzleBT\n";
+  lines += "await @MapLevelUI 300\n" + std::string(kAwaitIdle) + "5 tap @MapLevelUI\n";
   lines += "await @GlobalUI/Puzzle 300\n";
   lines += CloseLine() + CloseLine();
   lines += "await @GuideMaskUI/maskRect 300\n";
@@ -214,9 +218,12 @@ std::string PlayFirstLevel(const std::vector<Chain>& chains) {
     lines += DrawLines(chains[i], kLineFrames + 8 + static_cast<int>(i - 1) * kChainFrames);
   }
   lines += CloseLine();
-  lines += "await @PuzzleResultUI/content/backBT 300\n10 tap @PuzzleResultUI/content/backBT\n";
+  lines += "await @PuzzleResultUI/content/backBT 300\n";
+  lines += kAwaitIdle;
+  lines += "10 tap @PuzzleResultUI/content/backBT\n";
   lines += CloseLine();
-  lines += "await @plantTreeUI/root/treeImage 600\n5 tap @plantTreeUI/root/treeImage\n";
+  lines += "await @plantTreeUI/root/treeImage 600\n" + std::string(kAwaitIdle) +
+           "5 tap @plantTreeUI/root/treeImage\n";
   return lines;
 }
 
@@ -353,9 +360,12 @@ TEST_F(PuzzleEndToEnd, ALostLevelOffersStepsThenShowsTheLossAndReturnsToTheMap) 
   for (size_t i = 0; i < chains.size(); ++i) {
     script += DrawLines(chains[i], 20 + static_cast<int>(i) * kChainFrames);
   }
-  script += "await @PuzzleStepUI/content/closeBT 300\n5 tap @PuzzleStepUI/content/closeBT\n";
-  script += "await @PuzzleResultUI/content/defeatObj 300\n5 tap @PuzzleResultUI/content/backBT\n";
-  script += "await @GlobalUI/MapUI 300\n20 tap @GlobalUI/MapUI/backBT\n";
+  script += "await @PuzzleStepUI/content/closeBT 300\n" + std::string(kAwaitIdle) +
+            "5 tap @PuzzleStepUI/content/closeBT\n";
+  script += "await @PuzzleResultUI/content/defeatObj 300\n" + std::string(kAwaitIdle) +
+            "5 tap @PuzzleResultUI/content/backBT\n";
+  script +=
+      "await @GlobalUI/MapUI 300\n" + std::string(kAwaitIdle) + "20 tap @GlobalUI/MapUI/backBT\n";
   const auto run =
       game.Play(script, "", {"--frame-ms", kFrameMs},
                 static_cast<int64_t>(chains.size()) * kChainFrames + 200 + kExchangeFrames);

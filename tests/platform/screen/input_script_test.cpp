@@ -58,10 +58,11 @@ TEST(InputScript, ParsesEveryKindOfLine) {
 }
 
 TEST(InputScript, BadLinesFailWithTheirNumberQuoted) {
-  const char* bad[] = {"1 tap 10",     "x tap 1 2",         "0 tap 1 2",      "2 poke 1 2",
-                       "2 tap 1 2 3",  "2 tap @",           "2 down @button", "await guestBT",
-                       "await @a 0",   "await @a 5 6",      "3 await @a",     "2 tap nan 4",
-                       "2 tap 1e40 1", "2000000000 up 1 1", "2 type",         "2 type a b"};
+  const char* bad[] = {"1 tap 10",       "x tap 1 2",         "0 tap 1 2",      "2 poke 1 2",
+                       "2 tap 1 2 3",    "2 tap @",           "2 down @button", "await guestBT",
+                       "await @a 0",     "await @a 5 6",      "3 await @a",     "2 tap nan 4",
+                       "2 tap 1e40 1",   "2000000000 up 1 1", "2 type",         "2 type a b",
+                       "await !guestBT", "await !@"};
   for (const char* line : bad) {
     auto script = InputScript::Parse(std::string("1 tap 5 5\n") + line + "\n");
     ASSERT_FALSE(script.ok()) << line;
@@ -280,6 +281,29 @@ TEST_F(InputPlayerTest, AwaitOnSeveralNodesIsAnError) {
   tree_.canvas()->AddChild("Second")->AddChild("closeBT");
   Play("await @closeBT\n");
   EXPECT_NE(Run(1, 1).find("names 2 active, visible nodes: Panel/closeBT, Second/closeBT"),
+            std::string::npos);
+}
+
+// An await of a going holds while the node shows (one of several counts) and fails naming it.
+TEST_F(InputPlayerTest, AwaitOfAGoingHoldsWhileTheNodeShows) {
+  Node* overlay = tree_.canvas()->AddChild("Loading")->AddChild("blocker");
+  Play("await !@blocker 20\n2 tap 5 5\n");
+  EXPECT_EQ(Run(1, 4), "");
+  EXPECT_TRUE(routed_.empty());
+  Node* second = tree_.canvas()->AddChild("Other")->AddChild("blocker");
+  overlay->SetActive(false);
+  EXPECT_EQ(Run(5, 6), "");
+  EXPECT_TRUE(routed_.empty()) << "another node at the path still shows";
+  second->SetActive(false);  // gone in frame 7, the lines' frame 1
+  EXPECT_EQ(Run(7, 8), "");
+  ASSERT_EQ(routed_.size(), 1u);
+  EXPECT_EQ(routed_[0].frame, 8);
+
+  overlay->SetActive(true);
+  Play("await !@blocker 5\n");
+  EXPECT_EQ(Run(1, 4), "");
+  EXPECT_NE(player_.AwaitDescription().find("awaiting \"!@blocker\""), std::string::npos);
+  EXPECT_NE(Run(5, 5).find("\"!@blocker\" was still active and visible after 5 frames"),
             std::string::npos);
 }
 
