@@ -38,7 +38,7 @@ void SdlDrawTarget::DrawTriangles(Sprite* sprite, bool gray, const DrawVertex* v
   if (sprite != nullptr && texture == nullptr) {
     return;
   }
-  ClearIfPending(false);
+  ClearIfPending();
   if (texture != nullptr && CopyRotated(sprite, texture, vertices, count)) {
     return;
   }
@@ -142,7 +142,7 @@ bool SdlDrawTarget::BeginLayer() {
   if (canvas_.x <= 0 || canvas_.y <= 0 || SDL_RenderTargetSupported(renderer_) == SDL_FALSE) {
     return false;
   }
-  ClearIfPending(false);  // the output's background goes under every layer
+  ClearIfPending();  // the output's background goes under every layer
   const size_t depth = targets_.size();
   if (layers_.size() <= depth) {
     SDL_Texture* layer =
@@ -212,8 +212,10 @@ void SdlDrawTarget::DrawRect(Sprite* sprite, bool gray, const Rect& r, const Rec
   const SDL_FRect out{(r.x + canvas_.x / 2) * sx, (canvas_.y / 2 - r.yMax()) * sy, r.width * sx,
                       r.height * sy};
   if (sprite == nullptr) {
-    ClearIfPending(c.a == 255 && clips_.empty() && out.x <= 0 && out.y <= 0 &&
-                   out.x + out.w >= pixels_.x && out.y + out.h >= pixels_.y);
+    if (c.a == 255 && FillBeforeTheClear(out, c)) {
+      return;
+    }
+    ClearIfPending();
     // Blending an opaque colour changes nothing: filling without it is much cheaper.
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
@@ -232,7 +234,7 @@ void SdlDrawTarget::DrawRect(Sprite* sprite, bool gray, const Rect& r, const Rec
   if (source.w <= 0 || source.h <= 0) {
     return;
   }
-  ClearIfPending(false);
+  ClearIfPending();
   // The software renderer leaves a tinted triangle's colour on the texture: a copy that must
   // not be tinted says so.
   SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -276,21 +278,58 @@ void SdlDrawTarget::ClearFirst(Color background) {
 }
 
 void SdlDrawTarget::Finish() {
-  ClearIfPending(false);
+  ClearIfPending();
 }
 
-void SdlDrawTarget::ClearIfPending(bool coversOutput) {
+bool SdlDrawTarget::FillBeforeTheClear(const SDL_FRect& out, SDL_Color color) {
+  if (!clearPending_ || !clips_.empty()) {
+    return false;
+  }
+  // The pixels the renderer fills for a fractional rectangle (corner and size cut towards
+  // zero, as its triangles do), filled as whole pixels so that the rows are known exactly.
+  const SDL_Rect filled{static_cast<int>(out.x), static_cast<int>(out.y),
+                        std::max(static_cast<int>(out.w), 1), std::max(static_cast<int>(out.h), 1)};
+  if (filled.x > 0 || filled.x + filled.w < static_cast<int>(std::lround(pixels_.x))) {
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRect(renderer_, &filled);
+  paintedRows_.push_back({filled.y, filled.y + filled.h});
+  return true;
+}
+
+void SdlDrawTarget::ClearIfPending() {
   if (!clearPending_) {
     return;
   }
   clearPending_ = false;
-  if (coversOutput) {
-    return;  // the drawing that comes paints every pixel anyway
-  }
   SDL_SetRenderDrawColor(renderer_, Byte(background_.r), Byte(background_.g), Byte(background_.b),
                          Byte(background_.a));
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_RenderClear(renderer_);  // the whole output, whatever the clip
+  if (paintedRows_.empty()) {
+    SDL_RenderClear(renderer_);  // the whole output, whatever the clip
+    return;
+  }
+  // Only the rows that no fill across the output painted yet.
+  std::sort(paintedRows_.begin(), paintedRows_.end());
+  const int width = static_cast<int>(std::lround(pixels_.x));
+  const int height = static_cast<int>(std::lround(pixels_.y));
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  int row = 0;
+  auto clearTo = [&](int end) {
+    if (end > row) {
+      const SDL_Rect gap{0, row, width, end - row};
+      SDL_RenderFillRect(renderer_, &gap);
+    }
+  };
+  for (const auto& [from, to] : paintedRows_) {
+    clearTo(std::min(from, height));
+    row = std::max(row, to);
+  }
+  clearTo(height);
+  paintedRows_.clear();
+  ApplyClip();
 }
 
 void SdlDrawTarget::PushClip(const Rect& r) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/screen/draw_target.h"
@@ -8,6 +9,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_FRect;
+struct SDL_Color;
 
 namespace platform {
 
@@ -34,14 +36,17 @@ class SdlDrawTarget : public DrawTarget {
   void Cut(const DrawVertex* vertices, int count) override;
   void EndLayer() override;
 
-  // Clears the output to `background` before the first drawing, or not at all when that
-  // drawing is an opaque fill of the whole output (a full-screen background, the usual case);
-  // Finish clears when nothing was drawn.
+  // Clears the output to `background` before the first drawing, except the rows that the
+  // opaque fills across the whole output drawn before anything else paint (a full-screen
+  // background, or the bands of a gradient); Finish clears when nothing was drawn.
   void ClearFirst(Color background);
   void Finish();
 
  private:
-  void ClearIfPending(bool coversOutput);
+  // While the clear is pending, fills an opaque rectangle across the whole output and notes
+  // its rows; false (nothing drawn) for any other.
+  bool FillBeforeTheClear(const SDL_FRect& out, SDL_Color color);
+  void ClearIfPending();
   struct PixelRect {
     int x, y, w, h;
   };
@@ -63,7 +68,8 @@ class SdlDrawTarget : public DrawTarget {
   std::vector<PixelRect> clips_;
   bool clearPending_ = false;
   Color background_;
-  std::vector<SDL_Texture*> layers_;   // by depth, kept for reuse
+  std::vector<std::pair<int, int>> paintedRows_;  // [first, end) of each fill before the clear
+  std::vector<SDL_Texture*> layers_;              // by depth, kept for reuse
   std::vector<SDL_Texture*> targets_;  // what each open layer draws over (null: the output)
 };
 

@@ -93,12 +93,17 @@ Node* BuildMainUITemplate(Node* parent) {
   auto* main = root->AddComponent<MainUI>();
 
   // The sky takes the touches of the strip: the panel's own pointer handlers hear them. It is
-  // a gradient of plain bands over the light of the horizon (which the plots' ground covers
+  // a gradient of plain bands above the light of the horizon (which the plots' ground covers
   // further down), since the software drawing fills plain colour many times faster than it
-  // stretches a picture.
-  platform::Image* sky = AddColor(root, "sky", kSkyLow, {0, 0});
+  // stretches a picture. Each pixel is filled once: the horizon reaches only a little into the
+  // bands, which then need no clear of the output under them either.
+  platform::Image* sky = AddColor(root, "sky", {0, 0, 0, 0}, {0, 0});
   sky->node()->Stretch();
   sky->SetRaycastTarget(true);
+  Node* horizon = AddColor(sky->node(), "horizon", kSkyLow, {0, 0})->node();
+  horizon->SetAnchors({0, 0}, {1, 1 - kSkyDepth});
+  horizon->SetSizeDelta({0, 2});
+  horizon->SetAnchoredPosition({0, 1});
   for (int band = 0; band < kSkyBands; ++band) {
     const float from = kSkyDepth * static_cast<float>(band) / kSkyBands;
     const float to = kSkyDepth * static_cast<float>(band + 1) / kSkyBands;

@@ -233,5 +233,69 @@ TEST(DrawingPath, TheOutputIsClearedUnlessTheFirstDrawingCoversIt) {
   }
 }
 
+// Opaque fills across the output drawn before anything else are not cleared over, whatever their
+// order and fractional edges; the rows they leave are, and nothing of the last frame remains.
+TEST(DrawingPath, FillsAcrossTheOutputFirstAreClearedAroundOnly) {
+  struct Band {
+    float top, bottom;  // rows from the top, fractional
+    std::array<int, 4> color;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Band> bands;
+    std::vector<std::pair<int, std::array<int, 4>>> rows;  // rows that must show a colour
+    bool gapless;  // the bands paint every row: none may be cleared over
+  };
+  const std::array<int, 4> red{255, 0, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+  const Case cases[] = {
+      {"two bands with a gap",
+       {{0, 30, red}, {60, 100, blue}},
+       {{10, red}, {45, black}, {80, blue}},
+       false},
+      {"the lower band first",
+       {{60, 100, blue}, {0, 30, red}},
+       {{10, red}, {45, black}, {80, blue}},
+       false},
+      {"bands that meet on fractional rows",
+       {{-0.5f, 33.3f, red}, {33.3f, 66.7f, blue}, {66.7f, 101, red}},
+       {{0, red}, {50, blue}, {99, red}},
+       true},
+      {"a band reaching past the bottom, then one a little over it",
+       {{40.2f, 103, blue}, {0, 41.6f, red}},
+       {{0, red}, {40, red}, {99, blue}},
+       true},
+  };
+  for (const Case& c : cases) {
+    PixelCanvas canvas(100, 100);
+    int index = 0;
+    for (const Band& band : c.bands) {
+      Node* n = canvas.canvas()->AddChild("band" + std::to_string(index++));
+      n->SetAnchors({0, 1 - band.bottom / 100}, {1, 1 - band.top / 100});
+      n->SetSizeDelta({0, 0});
+      n->AddComponent<Image>()->SetColor(Color::Rgba8(static_cast<uint8_t>(band.color[0]),
+                                                      static_cast<uint8_t>(band.color[1]),
+                                                      static_cast<uint8_t>(band.color[2])));
+    }
+    Node* dot = canvas.canvas()->AddChild("dot");  // then something else, which ends the fills
+    dot->SetSizeDelta({4, 4});
+    dot->AddComponent<Image>()->SetColor({0, 1, 0, 1});
+    canvas.Paint(10, 200, 30);  // what the last frame left
+    canvas.Draw();
+    for (int y = 0; y < 100; ++y) {
+      for (int x : {0, 99}) {
+        ASSERT_NE(canvas.At(x, y), (std::array<int, 4>{10, 200, 30, 255}))
+            << c.name << ": row " << y << " kept the last frame";
+      }
+    }
+    for (const auto& [row, color] : c.rows) {
+      EXPECT_EQ(canvas.At(0, row), color) << c.name << ", row " << row;
+    }
+    for (int y = 0; c.gapless && y < 100; ++y) {
+      EXPECT_NE(canvas.At(0, y), black) << c.name << ": row " << y << " cleared over a band";
+    }
+    EXPECT_EQ(canvas.At(50, 50), (std::array<int, 4>{0, 255, 0, 255})) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace platform
