@@ -126,7 +126,7 @@ std::string PlantAndPick(bool thenAwaitOffline) {
   std::string lines;
   lines += "await @plantTreeUI/root/treeImage 600\n";
   lines += "5 tap @plantTreeUI/root/treeImage\n";
-  lines += "await @treeUI/treeTopRoot/treeTop 600\n";
+  lines += "await @treeUI/treeTopRoot/treeTop 600\n" + e2e::AwaitIdle();
   lines += "5 down " + Design({-200, base - 140}) + "\n";
   lines += "6 move " + Design({0, base - 140}) + "\n";
   lines += "7 move " + Design({250, base - 140}) + "\n";

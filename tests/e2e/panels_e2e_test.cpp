@@ -138,8 +138,9 @@ TEST(PanelsEndToEnd, ATreeIsUpgradedWhileTheGoldLastsAndRefusedWhenItDoesNot) {
   // leaves them open.
   std::string script = ToHome();
   for (int k = 0; k < 3; ++k) {
-    script += "await @editBT 600\n60 tap @editBT\n";
-    script += "await @TreeInfoUI/content/upgradeBT 600\n5 tap @TreeInfoUI/content/upgradeBT\n";
+    script += "await @editBT 600\n" + e2e::AwaitIdle() + "60 tap @editBT\n";
+    script += "await @TreeInfoUI/content/upgradeBT 600\n" + e2e::AwaitIdle() +
+              "5 tap @TreeInfoUI/content/upgradeBT\n";
   }
   LiveRun run(session, script);
   ASSERT_TRUE(run.ok());
@@ -190,7 +191,8 @@ TEST(PanelsEndToEnd, FastTimeIsUsedForFreeAndItsDailyMissionClaimed) {
   LiveRun run(session, ToHome() +
                            "30 tap @fastBT\n"
                            "await @FastUI/content/fastFreeBT 900\n"
-                           "5 tap @FastUI/content/fastFreeBT\n"
+                           "5 tap @FastUI/content/fastFreeBT\n" +
+                           e2e::AwaitIdle() +
                            "120 tap @missionBT\n"
                            "await @MissionUI0/button 900\n"
                            "5 tap @MissionUI0/button\n"

@@ -133,7 +133,8 @@ bool AwaitServer(const e2e::GameSession& game, F done) {
 }
 
 // An input script: the lines after an await count their frames from the frame where it resumes,
-// so each tap is placed a few frames after the line before it.
+// so each tap is placed a few frames after the line before it, once the busy overlay of the
+// request before it has gone.
 class Script {
  public:
   explicit Script(std::string start) : text_(std::move(start)) {}
@@ -143,7 +144,8 @@ class Script {
     return *this;
   }
   Script& Tap(const std::string& path, int after = 5) {
-    frame_ += after;
+    text_ += e2e::AwaitIdle();
+    frame_ = after;
     text_ += std::to_string(frame_) + " tap @" + path + "\n";
     return *this;
   }

@@ -100,14 +100,10 @@ std::string DrawLines(const Chain& chain, int frame) {
   return lines;
 }
 
-// The game's busy overlay, up while a request that holds the screen (a tutorial step's
-// completion, a start or finish) waits for the rules' answer, which takes real time.
-constexpr const char* kAwaitIdle = "await !@GlobalLoading/loadingObj 600\n";
-
 // Waits out a tutorial line's second and taps it away once no request holds the screen; the
 // lines after it count from then.
 std::string CloseLine() {
-  return std::string("await @DialogUI/closeMaskBT 600\n") + kAwaitIdle +
+  return std::string("await @DialogUI/closeMaskBT 600\n") + e2e::AwaitIdle() +
          std::to_string(kLineFrames) + " tap @DialogUI/closeMaskBT\n";
 }
 
@@ -207,8 +203,8 @@ std::vector<Chain> LosingChains(const std::vector<uint64_t>& sequence, int32_t f
 std::string PlayFirstLevel(const std::vector<Chain>& chains) {
   std::string lines = e2e::TitleToLogin() + e2e::GuestLogin(true) + e2e::AwaitHome();
   lines += CloseLine();
-  lines += "await @GuideMaskUI/maskRect 300\n" + std::string(kAwaitIdle) + "5 tap @puzzleBT\n";
-  lines += "await @MapLevelUI 300\n" + std::string(kAwaitIdle) + "5 tap @MapLevelUI\n";
+  lines += "await @GuideMaskUI/maskRect 300\n" + e2e::AwaitIdle() + "5 tap @puzzleBT\n";
+  lines += "await @MapLevelUI 300\n" + e2e::AwaitIdle() + "5 tap @MapLevelUI\n";
   lines += "await @GlobalUI/Puzzle 300\n";
   lines += CloseLine() + CloseLine();
   lines += "await @GuideMaskUI/maskRect 300\n";
@@ -219,10 +215,10 @@ std::string PlayFirstLevel(const std::vector<Chain>& chains) {
   }
   lines += CloseLine();
   lines += "await @PuzzleResultUI/content/backBT 300\n";
-  lines += kAwaitIdle;
+  lines += e2e::AwaitIdle();
   lines += "10 tap @PuzzleResultUI/content/backBT\n";
   lines += CloseLine();
-  lines += "await @plantTreeUI/root/treeImage 600\n" + std::string(kAwaitIdle) +
+  lines += "await @plantTreeUI/root/treeImage 600\n" + e2e::AwaitIdle() +
            "5 tap @plantTreeUI/root/treeImage\n";
   return lines;
 }
@@ -360,12 +356,11 @@ TEST_F(PuzzleEndToEnd, ALostLevelOffersStepsThenShowsTheLossAndReturnsToTheMap) 
   for (size_t i = 0; i < chains.size(); ++i) {
     script += DrawLines(chains[i], 20 + static_cast<int>(i) * kChainFrames);
   }
-  script += "await @PuzzleStepUI/content/closeBT 300\n" + std::string(kAwaitIdle) +
+  script += "await @PuzzleStepUI/content/closeBT 300\n" + e2e::AwaitIdle() +
             "5 tap @PuzzleStepUI/content/closeBT\n";
-  script += "await @PuzzleResultUI/content/defeatObj 300\n" + std::string(kAwaitIdle) +
+  script += "await @PuzzleResultUI/content/defeatObj 300\n" + e2e::AwaitIdle() +
             "5 tap @PuzzleResultUI/content/backBT\n";
-  script +=
-      "await @GlobalUI/MapUI 300\n" + std::string(kAwaitIdle) + "20 tap @GlobalUI/MapUI/backBT\n";
+  script += "await @GlobalUI/MapUI 300\n" + e2e::AwaitIdle() + "20 tap @GlobalUI/MapUI/backBT\n";
   const auto run =
       game.Play(script, "", {"--frame-ms", kFrameMs},
                 static_cast<int64_t>(chains.size()) * kChainFrames + 200 + kExchangeFrames);

@@ -46,6 +46,10 @@ std::string AwaitHome() {
   return std::string("await @") + kHomeScreen + " 1500\n";
 }
 
+std::string AwaitIdle() {
+  return "await !@GlobalLoading/loadingObj 900\nawait !@ZylLoading/loadingObj 900\n";
+}
+
 GameSession::GameSession() {
   std::filesystem::create_directories(serversDir());
   std::filesystem::create_directories(clientDir());

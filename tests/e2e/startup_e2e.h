@@ -30,6 +30,10 @@ std::string GuestLogin(bool storedGuest);
 std::string TitleTap();
 // the home screen's root.
 std::string AwaitHome();
+// The going of the busy overlays, the game's and the SDK's, which hold the screen while a request
+// waits for its answer (real time, however fast the frames pass): a tap after such a request
+// lands only then.
+std::string AwaitIdle();
 
 // The login a client folder holds, as the SDK stores it.
 struct StoredLogin {
