@@ -5,12 +5,10 @@
 // of each test is seeded in the game server's record after a first login; the test watches the
 // run's tree dumps and the game server's store while farm plays, and checks the record after.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +16,9 @@
 #include "protocol/gs.pb.h"
 #include "protocol/player_db_data.pb.h"
 #include "standin/servers/game_store.h"
+#include "tests/e2e/game_records.h"
 #include "tests/e2e/startup_e2e.h"
+#include "tests/game/guide_records.h"
 #include "tests/support/farm_process.h"
 #include "tests/support/tree_dump_reader.h"
 
@@ -27,33 +27,15 @@ namespace {
 using e2e::GameSession;
 using protocol::Player;
 
-// The tutorial's steps, every one completed in the seeded farms, so that no step holds a screen.
-const char* const kGuideSteps[] = {
-    "GuidePuzzleFirst",  "GuidePuzzleFirstStart", "GuidePuzzleFirstEnd", "GuidePlantTree",
-    "GuidePuzzleSecond", "GuidePickFruit",        "GuideUpgradeTree",    "GuidePuzzleThird",
-    "GuideSlideMove",    "GuideSlidePick",        "GuideTimeFast"};
-
 constexpr const char* kCoinText = "TitleUI/gridGroup/coinBT/coinText";
 
-std::unique_ptr<standin::GameStore> ServerStore(const GameSession& session) {
-  std::string error;
-  auto store = standin::GameStore::Open(session.serversDir(), &error);
-  EXPECT_NE(store, nullptr) << error;
-  return store;
-}
-
 Player ServerRecord(const GameSession& session, uint32_t pid) {
-  Player player;
-  auto store = ServerStore(session);
-  if (auto stored = store ? store->Player(pid) : std::nullopt) {
-    EXPECT_TRUE(player.ParseFromString(stored->record));
-  }
-  return player;
+  return e2e::ServerRecord(session.serversDir(), pid);
 }
 
 int CountOps(const GameSession& session, uint32_t pid, protocol::BizMsgType type) {
   int count = 0;
-  for (const standin::GameOp& op : ServerStore(session)->Ops(pid)) {
+  for (const standin::GameOp& op : e2e::ServerOps(session.serversDir(), pid)) {
     count += op.msgId == type ? 1 : 0;
   }
   return count;
@@ -67,26 +49,11 @@ uint32_t SeedGuest(GameSession& session, const std::function<void(Player&)>& far
   EXPECT_TRUE(first.ok()) << first.Describe();
   const auto pid = static_cast<uint32_t>(session.Login().player);
   EXPECT_NE(pid, 0u);
-  sqlite3* db = nullptr;
-  const std::filesystem::path file = session.clientDir() / "logic_data/qv.db";
-  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "DELETE FROM Player; DELETE FROM OpLog;", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
-  auto store = ServerStore(session);
-  std::optional<standin::GamePlayer> stored = store ? store->Player(pid) : std::nullopt;
-  EXPECT_TRUE(stored.has_value());
-  if (!stored) {
-    return pid;
-  }
-  Player player;
-  EXPECT_TRUE(player.ParseFromString(stored->record));
-  for (const char* step : kGuideSteps) {
-    (*player.mutable_client_setting())[step] = 1;
-  }
-  farm(player);
-  stored->record = player.SerializeAsString();
-  EXPECT_TRUE(store->Commit(pid, *stored, {}));
+  e2e::ForgetClientRecord(session.clientDir());
+  e2e::ChangeServerRecord(session.serversDir(), pid, [&](Player& player) {
+    game_test::CompleteTutorial(player);  // no step holds a screen
+    farm(player);
+  });
   return pid;
 }
 

@@ -3,7 +3,6 @@
 // through farm-servers' command line; the test reads what the game showed from the UI-tree dumps
 // of the running farm, and what it did from the game server's store and the client's preferences.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,11 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "game/guide/guide_type.h"
 #include "platform/core/preferences.h"
 #include "protocol/player_db_data.pb.h"
 #include "standin/servers/game_store.h"
+#include "tests/e2e/game_records.h"
 #include "tests/e2e/startup_e2e.h"
+#include "tests/game/guide_records.h"
 #include "tests/support/child_process.h"
 #include "tests/support/farm_process.h"
 #include "tests/support/tree_dump_reader.h"
@@ -73,15 +73,6 @@ std::unique_ptr<standin::GameStore> ServerStore(const e2e::GameSession& game) {
   return store;
 }
 
-Player ServerRecord(const e2e::GameSession& game, uint32_t pid) {
-  Player player;
-  auto store = ServerStore(game);
-  if (auto stored = store ? store->Player(pid) : std::nullopt) {
-    EXPECT_TRUE(player.ParseFromString(stored->record));
-  }
-  return player;
-}
-
 // A guest who has played once, past the tutorial, with a little gold and a few diamonds in the
 // game server's record; the client keeps no record of its own, so that its next start takes
 // the server's. The player id.
@@ -90,29 +81,12 @@ uint32_t SeasonedGuest(e2e::GameSession& game) {
   EXPECT_TRUE(first.ok()) << first.Describe();
   const auto pid = static_cast<uint32_t>(game.Login().player);
   EXPECT_NE(pid, 0u);
-
-  sqlite3* db = nullptr;
-  const std::filesystem::path file = game.clientDir() / "logic_data/qv.db";
-  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, "DELETE FROM Player; DELETE FROM OpLog;", nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
-
-  auto store = ServerStore(game);
-  std::optional<standin::GamePlayer> stored = store ? store->Player(pid) : std::nullopt;
-  if (!stored) {
-    ADD_FAILURE() << "no record of the guest on the game server";
-    return pid;
-  }
-  Player player;
-  EXPECT_TRUE(player.ParseFromString(stored->record));
-  player.set_gold(kSeededGold);
-  player.set_diamond(kSeededDiamonds);
-  for (int step = 1; step < static_cast<int>(game::GuideType::GuideAll); ++step) {
-    (*player.mutable_client_setting())[game::GuideTypeName(static_cast<game::GuideType>(step))] = 1;
-  }
-  stored->record = player.SerializeAsString();
-  EXPECT_TRUE(store->Commit(pid, *stored, {}));
+  e2e::ForgetClientRecord(game.clientDir());
+  e2e::ChangeServerRecord(game.serversDir(), pid, [](Player& player) {
+    player.set_gold(kSeededGold);
+    player.set_diamond(kSeededDiamonds);
+    game_test::CompleteTutorial(player);
+  });
   return pid;
 }
 
@@ -219,7 +193,7 @@ TEST(PanelsBEndToEnd, TheMailboxClaimsAMailsGoldAndDeletesAPlainMail) {
     return claimed && claimed->claimed && deleted && deleted->deleted;
   })) << farm.output();
   farm.Stop();
-  const Player server = ServerRecord(game, pid);
+  const Player server = e2e::ServerRecord(game.serversDir(), pid);
   EXPECT_EQ(server.gold(), kSeededGold + 120);
   EXPECT_EQ(server.diamond(), kSeededDiamonds);
 }

@@ -17,7 +17,6 @@ namespace {
 std::filesystem::path root;
 int failures = 0;
 
-const Rgba kWhite{1, 1, 1, 1};
 const Rgba kInk = Hex(0x263238);
 
 void SaveAt(const Canvas& c, const std::filesystem::path& file) {

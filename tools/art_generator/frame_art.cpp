@@ -18,8 +18,6 @@ namespace {
 std::filesystem::path root;
 int failures = 0;
 
-const Rgba kWhite{1, 1, 1, 1};
-const Rgba kBrown = Hex(0x5D4037);
 const Rgba kCream = Hex(0xFFF3E0);
 
 void Save(const Canvas& c, const std::string& name) {
@@ -107,16 +105,6 @@ void MakeButtons() {
     RaisedBox(c, 240, 90, 30, Hex(color));
     Save(c, name);
   }
-}
-
-void Star(Canvas& c, float cx, float cy, float r, Rgba color) {
-  std::vector<std::pair<float, float>> points;
-  for (int i = 0; i < 10; ++i) {
-    const float radius = i % 2 == 0 ? r : r * 0.45f;
-    const float a = -1.5707963f + static_cast<float>(i) * 3.14159265f / 5;
-    points.emplace_back(cx + radius * std::cos(a), cy + radius * std::sin(a));
-  }
-  c.Polygon(points, color);
 }
 
 // A ring segment between two radii from angle a0 to a1 (radians, y down, clockwise).

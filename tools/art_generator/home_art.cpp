@@ -18,8 +18,6 @@ namespace {
 std::filesystem::path root;
 int failures = 0;
 
-const Rgba kWhite{1, 1, 1, 1};
-const Rgba kBrown = Hex(0x5D4037);
 const Rgba kCream = Hex(0xFFF3E0);
 const Rgba kWood = Hex(0xA1693D);
 

@@ -15,23 +15,11 @@ namespace {
 std::filesystem::path root;
 int failures = 0;
 
-const Rgba kWhite{1, 1, 1, 1};
-const Rgba kBrown = Hex(0x5D4037);
 const Rgba kCream = Hex(0xFFF8EC);
 const Rgba kTan = Hex(0xE2C290);
 
 void Save(const Canvas& c, const std::string& name) {
   SavePicture(c, root / "Prefabs/Sprite/Panels" / (name + ".png"), &failures);
-}
-
-void Star(Canvas& c, float cx, float cy, float r, Rgba color) {
-  std::vector<std::pair<float, float>> points;
-  for (int i = 0; i < 10; ++i) {
-    const float radius = i % 2 == 0 ? r : r * 0.45f;
-    const float a = -kPi / 2 + static_cast<float>(i) * kPi / 5;
-    points.emplace_back(cx + radius * std::cos(a), cy + radius * std::sin(a));
-  }
-  c.Polygon(points, color);
 }
 
 // A line of the given width from (x0, y0) to (x1, y1), with square ends.

@@ -17,21 +17,8 @@ namespace {
 std::filesystem::path root;
 int failures = 0;
 
-const Rgba kWhite{1, 1, 1, 1};
-
 void Save(const Canvas& c, const std::string& name) {
   SavePicture(c, root / "Prefabs/Sprite/PanelsB" / (name + ".png"), &failures);
-}
-
-// A five-pointed star around (cx, cy), its first point up.
-void Star(Canvas& c, float cx, float cy, float outer, float inner, Rgba colour) {
-  std::vector<std::pair<float, float>> points;
-  for (int k = 0; k < 10; ++k) {
-    const float r = k % 2 == 0 ? outer : inner;
-    const float a = -kPi / 2 + static_cast<float>(k) * kPi / 5;
-    points.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
-  }
-  c.Polygon(points, colour);
 }
 
 // A row card: a soft rim, a face and a band of light at the top, corners of 26 kept by the

@@ -17,8 +17,6 @@ namespace {
 std::filesystem::path root;
 int failures = 0;
 
-const Rgba kWhite{1, 1, 1, 1};
-const Rgba kBrown = Hex(0x5D4037);
 const Rgba kWood = Hex(0x8D6E63);
 const Rgba kCloud = Hex(0xF6FAFF);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace art {
 
@@ -146,6 +147,20 @@ bool Canvas::SavePng(const std::string& path, std::string* error) const {
   }
   SDL_FreeSurface(s);
   return ok;
+}
+
+void Star(Canvas& c, float cx, float cy, float outer, float inner, Rgba colour) {
+  std::vector<std::pair<float, float>> points;
+  for (int k = 0; k < 10; ++k) {
+    const float r = k % 2 == 0 ? outer : inner;
+    const float a = -kPi / 2 + static_cast<float>(k) * kPi / 5;
+    points.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+  }
+  c.Polygon(points, colour);
+}
+
+void Star(Canvas& c, float cx, float cy, float r, Rgba colour) {
+  Star(c, cx, cy, r, r * 0.45f, colour);
 }
 
 }  // namespace art

@@ -21,6 +21,10 @@ Rgba Lighter(Rgba c, float t);
 
 inline constexpr float kPi = 3.14159265f;
 
+// The colours every picture shares: white, and the dark brown of outlines and ink.
+inline const Rgba kWhite{1, 1, 1, 1};
+inline const Rgba kBrown = Hex(0x5D4037);
+
 // A picture drawn with anti-aliased shapes (4 x 4 samples a pixel), y down.
 class Canvas {
  public:
@@ -46,6 +50,11 @@ class Canvas {
   int width_, height_;
   std::vector<Rgba> pixels_;
 };
+
+// A five-pointed star around (cx, cy), its first point up; without an inner radius, the usual
+// one of 0.45 of the outer.
+void Star(Canvas& c, float cx, float cy, float outer, float inner, Rgba colour);
+void Star(Canvas& c, float cx, float cy, float r, Rgba colour);
 
 // Writes the picture as a PNG file, making its folder; a failure is reported on stderr and
 // counted in *failures, so that a generator run can go on and fail at its end.

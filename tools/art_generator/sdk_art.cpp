@@ -16,8 +16,6 @@ namespace {
 std::filesystem::path root;
 int failures = 0;
 
-const Rgba kWhite{1, 1, 1, 1};
-const Rgba kBrown = Hex(0x5D4037);
 const Rgba kCream = Hex(0xFFF3E0);
 const Rgba kGreen = Hex(0x4CAF50);
 const Rgba kGray = Hex(0x9E9E9E);

@@ -13,7 +13,6 @@ namespace {
 std::filesystem::path root;
 int failures = 0;
 
-const Rgba kWhite{1, 1, 1, 1};
 const Rgba kCream = Hex(0xFFF8EC);
 const Rgba kRim = Hex(0xD7B99A);
 

@@ -23,8 +23,6 @@ namespace {
 std::filesystem::path root;
 int failures = 0;
 
-const Rgba kWhite{1, 1, 1, 1};
-const Rgba kBrown = Hex(0x5D4037);
 const Rgba kWood = Hex(0x9C6B3E);
 
 void Save(const Canvas& c, const std::string& name) {

@@ -150,13 +150,8 @@ Node* BuildActivityUITemplate(Node* parent) {
   panel->treeText = AddText(body, "treeText", look::kBodySize, {kTreeTextWidth, 56}, {0, 10});
   FitToBox(panel->treeText, 18);
   // Three ways to pay: a free use, the reward button, diamonds; the first two under their uses.
-  auto count = [&](float x, const char* name) {
-    platform::Image* pill = panel_look::AddPanelFrame(body, std::string(name) + "Bg",
-                                                      panel_look::kPill, {130, 46}, {x, -80});
-    return AddText(pill->node(), name, look::kBodySize - 2, {110, 42});
-  };
-  panel->countFreeText = count(-210, "countFreeText");
-  panel->countAdText = count(0, "countAdText");
+  panel->countFreeText = panel_look::AddCountPill(body, "countFreeText", {130, 46}, {-210, -80});
+  panel->countAdText = panel_look::AddCountPill(body, "countAdText", {130, 46}, {0, -80});
   panel->fastFreeBT = AddTextBT(body, "fastFreeBT", look::kButtonGreen, 196, 92);
   panel->fastFreeBT->node()->SetAnchoredPosition({-210, -170});
   FitToBox(panel->fastFreeBT->text, 16);

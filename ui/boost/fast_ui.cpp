@@ -14,7 +14,6 @@
 #include "sdk/zyl_math.h"
 #include "sdk/zyl_string.h"
 #include "sdk/zyl_translate.h"
-#include "ui/framework/global_loading.h"
 #include "ui/framework/global_ui.h"
 #include "ui/framework/panel_frame.h"
 #include "ui/tree/panel_look.h"
@@ -73,17 +72,9 @@ void FastUI::UpdateWithRefrashTime(int /*type*/) {
     return;
   }
   const bool known = GlobalData::nextRefreshTime() > 0;
-  if (content != nullptr) {
-    content->SetActive(known);
-  }
-  if (!known) {
-    if (!GlobalLoading::isLoading(kRefreshLabel)) {
-      GlobalLoading::Loading(GlobalLoading::LoadingType::Animate, kRefreshLabel,
-                             GlobalLoading::LoadingDetailType::LoadingDetailNormal, false);
-    }
+  if (!ShowOnceRefreshKnown(known, kRefreshLabel)) {
     return;
   }
-  GlobalLoading::LoadingHide(kRefreshLabel);
   UpdateTexts();
 }
 
@@ -138,13 +129,8 @@ Node* BuildFastUITemplate(Node* parent) {
   panel->infoText = AddText(body, "infoText", look::kBodySize, {560, 150}, {0, 30});
   FitToBox(panel->infoText, 18);
   // The free use on the left, the reward button's on the right, each under its uses left.
-  auto column = [&](float x, const char* name) {
-    platform::Image* pill = panel_look::AddPanelFrame(body, std::string(name) + "Bg",
-                                                      panel_look::kPill, {140, 48}, {x, -110});
-    return AddText(pill->node(), name, look::kBodySize - 2, {120, 44});
-  };
-  panel->countFreeText = column(-150, "countFreeText");
-  panel->countAdText = column(150, "countAdText");
+  panel->countFreeText = panel_look::AddCountPill(body, "countFreeText", {140, 48}, {-150, -110});
+  panel->countAdText = panel_look::AddCountPill(body, "countAdText", {140, 48}, {150, -110});
   panel->fastFreeBT = AddTextBT(body, "fastFreeBT", look::kButtonGreen, 260, 96);
   panel->fastFreeBT->node()->SetAnchoredPosition({-150, -200});
   FitToBox(panel->fastFreeBT->text, 16);

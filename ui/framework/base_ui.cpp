@@ -6,6 +6,7 @@
 #include "sdk/zyl_button.h"
 #include "sdk/zyl_static.h"
 #include "ui/framework/dialog_ui.h"
+#include "ui/framework/global_loading.h"
 #include "ui/framework/global_ui.h"
 #include "ui/framework/guide_mask_ui.h"
 #include "ui/framework/help_info_ui.h"
@@ -117,6 +118,21 @@ void BaseUI::ShowUI(UIOrderType order) {
 
 void BaseUI::HideUI() {
   node()->SetActive(false);
+}
+
+bool BaseUI::ShowOnceRefreshKnown(bool known, const char* label) {
+  if (content != nullptr) {
+    content->SetActive(known);
+  }
+  if (!known) {
+    if (!GlobalLoading::isLoading(label)) {
+      GlobalLoading::Loading(GlobalLoading::LoadingType::Animate, label,
+                             GlobalLoading::LoadingDetailType::LoadingDetailNormal, false);
+    }
+    return false;
+  }
+  GlobalLoading::LoadingHide(label);
+  return true;
 }
 
 }  // namespace ui

@@ -42,6 +42,9 @@ class BaseUI : public platform::Component {
   virtual void UpdateWithLanguage() {}
   // A refresh reply arrived: type is the store or mission type refreshed, 0 for fast time.
   virtual void UpdateWithRefrashTime(int /*type*/) {}
+  // Shows the body only once the refresh time it counts down to is known; until then the busy
+  // overlay stands under `label`. Whether it is known.
+  bool ShowOnceRefreshKnown(bool known, const char* label);
   virtual void ScreenLandscapeChangedHandler() {}
   // Fills the help popup's title and text before it opens.
   virtual void BuildHelpInfo() {}

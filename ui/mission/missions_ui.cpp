@@ -15,7 +15,6 @@
 #include "sdk/zyl_math.h"
 #include "sdk/zyl_string.h"
 #include "sdk/zyl_translate.h"
-#include "ui/framework/global_loading.h"
 #include "ui/framework/global_ui.h"
 #include "ui/framework/panel_frame.h"
 #include "ui/framework/reward_ui.h"
@@ -107,17 +106,9 @@ void MissionsUI::UpdateWithRefrashTime(int /*type*/) {
     return;
   }
   const bool known = DailyResetTime() > 0;
-  if (content != nullptr) {
-    content->SetActive(known);
-  }
-  if (!known) {
-    if (!GlobalLoading::isLoading(kRefreshLabel)) {
-      GlobalLoading::Loading(GlobalLoading::LoadingType::Animate, kRefreshLabel,
-                             GlobalLoading::LoadingDetailType::LoadingDetailNormal, false);
-    }
+  if (!ShowOnceRefreshKnown(known, kRefreshLabel)) {
     return;
   }
-  GlobalLoading::LoadingHide(kRefreshLabel);
   ReloadTableView(true, true);
   // The fetch replaced the model's rows: the summary row must not keep the old one.
   UpdateMissionAll();

@@ -13,7 +13,6 @@
 #include "sdk/zyl_math.h"
 #include "sdk/zyl_string.h"
 #include "sdk/zyl_translate.h"
-#include "ui/framework/global_loading.h"
 #include "ui/framework/global_ui.h"
 #include "ui/framework/panel_frame.h"
 #include "ui/framework/reward_ui.h"
@@ -62,17 +61,9 @@ void ShopsUI::UpdateWithRefrashTime(int type) {
   }
   BaseUI::UpdateWithRefrashTime(type);
   const bool known = RefreshTime() > 0;
-  if (content != nullptr) {
-    content->SetActive(known);
-  }
-  if (!known) {
-    if (!GlobalLoading::isLoading(kRefreshLabel)) {
-      GlobalLoading::Loading(GlobalLoading::LoadingType::Animate, kRefreshLabel,
-                             GlobalLoading::LoadingDetailType::LoadingDetailNormal, false);
-    }
+  if (!ShowOnceRefreshKnown(known, kRefreshLabel)) {
     return;
   }
-  GlobalLoading::LoadingHide(kRefreshLabel);
   Reload(true);
   UpdateRefreshText();
 }

@@ -67,6 +67,14 @@ inline platform::Text* AddRefreshCountdown(platform::Node* parent, float y) {
   return text;
 }
 
+// A count on a pill, such as the uses left of the button under it: the text named `name`, its
+// pill name + "Bg".
+inline platform::Text* AddCountPill(platform::Node* parent, const std::string& name,
+                                    platform::Vec2 size, platform::Vec2 position) {
+  platform::Image* pill = AddPanelFrame(parent, name + "Bg", kPill, size, position);
+  return AddText(pill->node(), name, look::kBodySize - 2, {size.x - 20, size.y - 4});
+}
+
 // The colours of gains and counts, as 0-255 components.
 inline sdk::Color Rgb(int r, int g, int b) {
   return sdk::ZylColor::ColorWithRGB(r, g, b);
