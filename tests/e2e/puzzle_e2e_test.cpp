@@ -51,10 +51,6 @@ constexpr Vec2 kBoardCentre{0, -250};
 constexpr const char* kFrameMs = "100";
 constexpr int kLineFrames = 12;
 constexpr int kChainFrames = 20;
-// A run that the test stops once the planting reached the game server: the uploads go out in real
-// time, so a count of frames, which pass faster than that, could end the run before they do. A
-// failed line of the script ends it sooner.
-constexpr const char* kUntilStopped = "100000";
 // Frames a run that ends by its count keeps for the start-up's exchanges, which take real time
 // while the frames pass as fast as they are drawn.
 constexpr int64_t kExchangeFrames = 600;
@@ -290,9 +286,11 @@ TEST_F(PuzzleEndToEnd, ANewGuestIsLedFromHomeThroughTheMapToAWonLevelAndPlantsIt
   auto run = testing_support::ChildProcess::Start(
       {testing_support::FarmProgram(), "--headless", "--data", game.clientDir().string(),
        "--servers", game.servers().url(), "--ca", game.servers().caFile().string(), "--frames",
-       kUntilStopped, "--frame-ms", kFrameMs, "--input", script.string()},
+       std::to_string(e2e::kFramesUntilStopped), "--frame-ms", kFrameMs, "--input",
+       script.string()},
       {{"SDL_AUDIODRIVER", "dummy"}}, &error);
   ASSERT_NE(run, nullptr) << error;
+  // The run goes on until the planting reached the game server; a failed line ends it sooner.
   std::vector<standin::GameOp> ops;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
   while (std::chrono::steady_clock::now() < deadline) {

@@ -147,7 +147,7 @@ WatchedFarm::WatchedFarm(const GameSession& session, const std::string& script, 
                                    "--ca",
                                    session.servers().caFile().string(),
                                    "--frames",
-                                   std::to_string(last),
+                                   std::to_string(kFramesUntilStopped),
                                    "--input",
                                    file.string()};
   for (int frame = every; frame <= last; frame += every) {
@@ -188,7 +188,7 @@ bool WatchedFarm::AwaitDump(const std::function<bool(const testing_support::Tree
       }
       std::filesystem::remove(Dump(next_));
     }
-    if (!farm_ || farm_->Wait(std::chrono::milliseconds(20)).has_value()) {
+    if (next_ >= last_ || !farm_ || farm_->Wait(std::chrono::milliseconds(20)).has_value()) {
       return false;
     }
   }

@@ -18,6 +18,9 @@ namespace e2e {
 // The node a run awaits as "the home screen is open": the home screen's root in the panel
 // registry.
 inline constexpr const char* kHomeScreen = "GlobalUI/MainUI";
+// The frame count of a run that the test stops itself: more frames than any test waits for.
+// Such a run is not cut short by its count, which passes faster than its real-time uploads.
+inline constexpr int kFramesUntilStopped = 1'000'000;
 
 // Input-script lines of the start-up, meant to be joined (each block counts its frames from its
 // own first await):
@@ -79,7 +82,9 @@ class GameSession {
 
 // farm run by the test itself on a session's client folder, so that the test can watch what it
 // shows and what reaches the game server while it plays: --headless with the script and a dump
-// of the UI tree every `every` frames up to `last`. Stopped, its dumps removed, when it goes.
+// of the UI tree every `every` frames up to `last`. The run goes on past its last dump until it
+// is stopped, since its uploads go out in real time however fast the frames pass. Stopped, its
+// dumps removed, when it goes.
 class WatchedFarm {
  public:
   WatchedFarm(const GameSession& session, const std::string& script, int every, int last);
@@ -94,7 +99,7 @@ class WatchedFarm {
   // Waits until a dump shows what `shows` looks for, reading the dumps in order as they come
   // (a dump is whole once the next exists) and removing those read before it; the dump that
   // showed it is read again by the next wait. False when the limit passes or the run ends first
-  // (a failed line of the script says why in the output).
+  // or no whole dump is left to come (a failed line of the script says why in the output).
   bool AwaitDump(const std::function<bool(const testing_support::TreeDump&)>& shows,
                  std::chrono::seconds limit = std::chrono::seconds(40));
   // The same for a visible node at the path, and for one that also shows the text.
